@@ -1,4 +1,4 @@
-#include "image/file_io.h"
+#include "common/file_io.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <string>
 
-namespace zelvox::image {
+namespace zelvox::common {
 namespace {
 
 std::error_code lastError() { return {errno, std::generic_category()}; }
@@ -78,4 +78,4 @@ std::error_code writeFileAtomically(const std::filesystem::path& path,
   return ec;
 }
 
-}  // namespace zelvox::image
+}  // namespace zelvox::common

@@ -7,7 +7,7 @@
 #include <system_error>
 #include <vector>
 
-namespace zelvox::image {
+namespace zelvox::common {
 
 // Reads a whole file, at most maxBytes of it (a larger file is read up to that
 // length). Returns an empty error code on success.
@@ -20,4 +20,4 @@ std::error_code readWholeFile(const std::filesystem::path& path, std::vector<std
 std::error_code writeFileAtomically(const std::filesystem::path& path,
                                     std::span<const std::uint8_t> bytes);
 
-}  // namespace zelvox::image
+}  // namespace zelvox::common
