@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+
+namespace zelvox::sim {
+
+// What a simulated peer does wrong, on purpose. One plan is shared by a panel and the
+// byte streams that carry its replies; every field can be changed at any time (command
+// line, control port, or directly by a test).
+//
+// Reply faults (applied by PanelCore to each reply it would send):
+//   dropRate     fraction 0..1 of replies silently not sent
+//   corruptRate  fraction 0..1 of replies sent with a wrong checksum
+//   delayMs      every reply is held back this long before it is sent
+//   dropNext     the next N replies are not sent (counts down; deterministic)
+//   corruptNext  the next N replies carry a wrong checksum (counts down)
+//   silent       no reply at all while set
+// Stream faults (applied by the TCP and modem streams that carry the replies):
+//   split        each reply frame goes out in two writes, splitMs apart
+//   merge        each reply frame goes out in one write together with a second copy
+//   floodCount   after the next reply, this many unsolicited frames follow, one write each
+//   closeNext    the next request closes the connection (modem: hangs up) instead of a reply
+//   noCarrierNext  (modem) the next request is answered by "NO CARRIER" and the call ends
+struct FaultPlan {
+  double dropRate = 0.0;
+  double corruptRate = 0.0;
+  std::uint32_t delayMs = 0;
+  std::uint32_t dropNext = 0;
+  std::uint32_t corruptNext = 0;
+  bool silent = false;
+
+  bool split = false;
+  std::uint32_t splitMs = 40;
+  bool merge = false;
+  std::uint32_t floodCount = 0;
+  std::uint32_t floodIntervalMs = 20;
+  bool closeNext = false;
+  bool noCarrierNext = false;
+
+  void clear() { *this = FaultPlan{}; }
+};
+
+}  // namespace zelvox::sim
