@@ -1,0 +1,266 @@
+#include "online/online_monitor.h"
+
+#include <ctime>
+#include <utility>
+
+#include "link/panel_commands.h"
+#include "online/arm_selector.h"
+#include "online/status_decoder.h"
+
+namespace zelvox::online {
+namespace {
+
+constexpr std::uint8_t kFirstStatusPhase = 12;
+constexpr std::uint8_t kMonitoringPhase = 13;
+constexpr std::uint8_t kFirmwareWithOutputs = 0x11;     // output query above this version
+constexpr std::uint8_t kFirmwareWithEventLists = 0x13;  // event-enable lists from this version
+constexpr std::uint8_t kOpenZonesBit = 0x80;            // arm reply: open zones prevented arming
+constexpr std::uint8_t kDisplayTicksPerRefresh = 10;
+
+constexpr std::size_t kPartitionedByte = 675;  // bit 0: partitions in use
+constexpr std::size_t kZonePartitionA = 256;   // 8 bytes each, zone bits
+constexpr std::size_t kZonePartitionB = 264;
+
+// Sets the cycle's running flag for the scope, so that a nested tick cannot start another.
+class CycleGuard {
+ public:
+  explicit CycleGuard(bool& running) : running_(running) { running_ = true; }
+  ~CycleGuard() { running_ = false; }
+  CycleGuard(const CycleGuard&) = delete;
+  CycleGuard& operator=(const CycleGuard&) = delete;
+
+ private:
+  bool& running_;
+};
+
+}  // namespace
+
+LocalDateTime SystemLocalTime() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  LocalDateTime result;
+  result.date = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+  result.time = {local.tm_hour, local.tm_min, local.tm_sec};
+  return result;
+}
+
+OnlineMonitor::OnlineMonitor(LocalClock localClock) : localClock_(std::move(localClock)) {
+  if (!localClock_) {
+    localClock_ = SystemLocalTime;
+  }
+}
+
+std::optional<std::span<const std::uint8_t>> OnlineMonitor::Send(
+    PollLink& link, std::span<const std::uint8_t> request) {
+  link.ResetPollTicks();
+  return link.Exchange(request);
+}
+
+bool OnlineMonitor::RunPollCycle(PollLink& link) {
+  if (cycleRunning_) {
+    return false;
+  }
+  CycleGuard guard(cycleRunning_);
+
+  SendQueuedCommands(link);
+
+  // Outputs, on firmware above 1.1 only. The version is the one known now: 0x90 in the first
+  // cycle of a session, before the first status reply has fixed it.
+  if (!link.Connected()) {
+    return true;
+  }
+  link.ResetKeepAliveTicks();
+  if (link.PanelFirmware() > kFirmwareWithOutputs) {
+    page_.GBStatusPGMVisible = true;
+    if (auto reply = Send(link, link::outputRequest(link::output_command::QueryStates))) {
+      DecodeOutputReply(*reply, link.PanelModel(), status_, page_);
+    }
+  } else {
+    page_.GBStatusPGMVisible = false;
+  }
+
+  if (!link.Connected()) {
+    return true;
+  }
+  link.ResetKeepAliveTicks();
+  if (auto reply = Send(link, link::troubleRequest())) {
+    DecodeTroubleReply(*reply, status_);
+  }
+
+  if (!link.Connected()) {
+    return true;
+  }
+  link.ResetKeepAliveTicks();
+  if (auto reply = Send(link, link::statusRequest())) {
+    if (link.SessionPhase() == kFirstStatusPhase) {
+      FirstStatus(link, *reply);
+    }
+    DecodeStatusReply(*reply, requests_, decimalSeparator_, status_, page_);
+    link.ResetKeepAliveTicks();
+  }
+  return true;
+}
+
+void OnlineMonitor::SendQueuedCommands(PollLink& link) {
+  // A request is taken (its flag cleared) only when it actually goes out, so one queued
+  // while the session closes waits for the next session's cycle.
+  if (requests_.BypassRequest && link.Connected()) {
+    requests_.BypassRequest = false;
+    Send(link, link::bypassRequest(requests_.BypassSelection));
+  }
+
+  if (requests_.ClockRequest && link.Connected()) {
+    requests_.ClockRequest = false;
+    const link::PanelClockSetting clock{page_.DateTimePicker1.year,   page_.DateTimePicker1.month,
+                                        page_.DateTimePicker1.day,    page_.DateTimePicker2.hour,
+                                        page_.DateTimePicker2.minute, page_.DateTimePicker2.second};
+    // The pickers only hold calendar dates; a value the clock command cannot carry is dropped.
+    if (auto request = link::clockRequest(clock)) {
+      Send(link, *request);
+    }
+  }
+
+  if (requests_.ArmRequest && link.Connected()) {
+    requests_.ArmRequest = false;
+    const auto reply = Send(link, link::armRequest(requests_.ArmMode));
+    if (reply && !reply->empty() && ((*reply)[0] & kOpenZonesBit) != 0) {
+      link.ShowNotice("ERRO zonas abertas");
+    }
+  }
+
+  if (requests_.OutputRequest != 0 && link.Connected()) {
+    Send(link, link::outputRequest(requests_.OutputRequest));
+    requests_.OutputRequest = 0;
+  }
+
+  if (requests_.ClearTriggersRequest && link.Connected()) {
+    requests_.ClearTriggersRequest = false;
+    Send(link, link::clearTriggersRequest());
+    page_.BtnLimparDisparos.enabled = true;
+  }
+}
+
+void OnlineMonitor::FirstStatus(PollLink& link, std::span<const std::uint8_t> data) {
+  const std::uint8_t model = data.size() > 0 ? data[0] : 0;
+  const std::uint8_t firmware = data.size() > 1 ? data[1] : 0;
+  link.SetPanelIdentity(model, firmware);
+  link.RefreshEditorsFromImage();
+  link.ShowTransferCommands();
+  link.SetSessionPhase(kMonitoringPhase);
+  link.SetEventListsEnabled(firmware >= kFirmwareWithEventLists);
+}
+
+void OnlineMonitor::RefreshOnlinePage(const RefreshContext& context) {
+  if (!context.connected || !context.pageShown) {
+    return;
+  }
+  if (displayTicks_ < kDisplayTicksPerRefresh) {
+    ++page_.BlinkCounter;
+    page_.BlinkPhase = (page_.BlinkCounter & 1U) != 0;
+    page_.ZoneGridDirty = true;
+    ++displayTicks_;
+  }
+  if (displayTicks_ >= kDisplayTicksPerRefresh) {
+    OnceASecond(context);
+    displayTicks_ = 0;
+  }
+}
+
+void OnlineMonitor::OnceASecond(const RefreshContext& context) {
+  // Clock pickers follow the computer's clock unless the user sets them.
+  if (page_.CheckBox2) {
+    const LocalDateTime now = localClock_();
+    page_.DateTimePicker1 = now.date;
+    page_.DateTimePicker2 = now.time;
+    page_.DateTimePickersEnabled = false;
+  } else {
+    page_.DateTimePickersEnabled = true;
+  }
+
+  ticker_.ExpandTroubleFlags(status_.TroubleBytes);
+  ticker_.Step(page_.SGShowTrouble, context.panelModel);
+
+  const bool hasPGM2 = context.panelModel != kModel508RF;
+  page_.BtnPGM2.visible = hasPGM2;
+  page_.JvLEDPGM2.visible = hasPGM2;
+  page_.LbPGM2Visible = hasPGM2;
+
+  UpdateArmSelector(copies_, page_);
+}
+
+ZoneCell OnlineMonitor::DrawZoneCell(int column, int row, std::uint8_t panelModel) const {
+  return online::DrawZoneCell(column, row, status_, page_.RGShowZoneMode, page_.BlinkPhase,
+                              panelModel);
+}
+
+void OnlineMonitor::BtnAtvDtvClick(PollLink& link) {
+  if (armWaiting_) {
+    return;  // already waiting for the cycle to take the previous click
+  }
+  link.ActivateOnlinePage();
+  page_.BtnAtvDtv.enabled = false;
+  requests_.ArmMode = ArmModeForSelection(copies_, page_);
+  requests_.ArmRequest = true;
+  armWaiting_ = true;
+  while (requests_.ArmRequest && link.RequestsCanBeTaken()) {
+    link.WaitForEvents();
+  }
+  armWaiting_ = false;
+  requests_.BypassSelection = {};
+}
+
+void OnlineMonitor::DrawGrid1SelectCell(int column, int row) {
+  if (column < 0 || column >= kZoneGridColumns || row < 0 || row >= kZoneGridRows) {
+    return;
+  }
+  const int zone = kZoneGridColumns * row + column;
+  if (zone < kZoneCount) {
+    requests_.BypassSelection[static_cast<std::size_t>(zone / 8)] ^=
+        static_cast<std::uint8_t>(1U << (zone % 8));
+  }
+  requests_.BypassRequest = true;
+}
+
+void OnlineMonitor::Button5Click() {
+  requests_.BypassSelection = {};
+  requests_.BypassRequest = true;
+}
+
+void OnlineMonitor::OutputClick(std::uint8_t request) {
+  page_.BtnSirene.enabled = false;
+  page_.BtnPGM1.enabled = false;
+  page_.BtnPGM2.enabled = false;
+  requests_.OutputRequest = request;
+}
+
+void OnlineMonitor::BtnSireneClick() {
+  OutputClick(link::output_command::Siren);
+}
+void OnlineMonitor::BtnPGM1Click() {
+  OutputClick(link::output_command::Pgm1);
+}
+void OnlineMonitor::BtnPGM2Click() {
+  OutputClick(link::output_command::Pgm2);
+}
+
+void OnlineMonitor::BtnLimparDisparosClick() {
+  requests_.ClearTriggersRequest = true;
+  page_.BtnLimparDisparos.enabled = false;
+}
+
+void OnlineMonitor::Button4Click(PollLink& link) {
+  link.ActivateOnlinePage();
+  requests_.ClockRequest = true;
+  page_.Button4.enabled = false;
+}
+
+void OnlineMonitor::TakeConfigurationCopies(const image::ConfigImage& image) {
+  copies_.PartitionedCopy = (image[kPartitionedByte] & 1U) != 0;
+  for (std::size_t i = 0; i < copies_.ZonePartitionACopy.size(); ++i) {
+    copies_.ZonePartitionACopy[i] = image[kZonePartitionA + i];
+    copies_.ZonePartitionBCopy[i] = image[kZonePartitionB + i];
+  }
+}
+
+}  // namespace zelvox::online

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "online/online_page_state.h"
+#include "online/panel_status.h"
+
+namespace zelvox::online {
+
+// Zone grid DrawGrid1: 10 columns x 5 rows; cell (column c, row r) shows zone 10r + c.
+inline constexpr int kZoneGridColumns = 10;
+inline constexpr int kZoneGridRows = 5;
+
+// What one cell of the zone grid shows. Highlighted cells are lime text on black, the others
+// black text on the grid's background; the label is drawn at the top-left corner in bold,
+// size 12. A cell that is not painted is left blank.
+struct ZoneCell {
+  bool painted = false;
+  std::string label;  // empty: no label (and so no highlight)
+  bool highlighted = false;
+
+  friend bool operator==(const ZoneCell&, const ZoneCell&) = default;
+};
+
+// Zones the grid labels for a panel model code: 24 for 0x08, 32 for 0x10, 48 for 0x18 and
+// above, 9 for any other code.
+int ZoneLabelCount(std::uint8_t panelModel);
+
+ZoneCell DrawZoneCell(int column, int row, const PanelStatus& status, ZoneDisplayMode mode,
+                      bool blinkPhase, std::uint8_t panelModel);
+
+}  // namespace zelvox::online
