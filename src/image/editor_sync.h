@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "image/config_image.h"
+#include "image/editor_state.h"
+
+namespace zelvox::image {
+
+// The link state that steers how the image is shown and written.
+struct PanelSession {
+  bool Connected = false;
+  std::uint8_t PanelModel = 0;        // model code of the connected panel (0 = none seen)
+  std::uint8_t PanelFirmware = 0x90;  // high nibble major, low nibble minor; 0x90 offline
+};
+
+enum class UpdateStatus {
+  Ok,
+  InvalidAccount,  // an account field is not four hexadecimal digits
+};
+
+// Result of UpdateEEPROM. On failure the image holds every field written before
+// the failing step (the later ones keep their previous values), so a caller must
+// not save or upload it: it shows `message` and puts the focus on `field`.
+struct UpdateResult {
+  UpdateStatus status = UpdateStatus::Ok;
+  std::string_view field;  // control name of the editor that failed, e.g. "MaskEdit1"
+  std::string message;     // text for the user (UTF-8)
+
+  bool ok() const { return status == UpdateStatus::Ok; }
+  explicit operator bool() const { return ok(); }
+};
+
+// Image -> editors, every region except the name grids (ShowMessages) and the
+// event code table. Its one change to the image: an invalid auto-arm time
+// (bytes 544-545) is replaced by 00:00.
+void ShowEEPROM(ConfigImage& image, EditorState& state, const PanelSession& session);
+
+// Editors -> image and ImageModel, in the fixed step order. Stops at the first
+// account that is not hexadecimal and reports it; the reserved bytes are never
+// touched. The account editors are refilled with the stored form.
+UpdateResult UpdateEEPROM(EditorState& state, ConfigImage& image, const PanelSession& session);
+
+// Applies the model table row of state.RadioGroup_modelo_KVR to the
+// presentation (zone count, PGM 2, network pages, overload option, reporting
+// mode list, limiting RadioGroup4 to it) and refills the zone grid from the image.
+void ApplyModelProfile(const ConfigImage& image, EditorState& state);
+
+// Presentation rules of the connected panel's firmware, applied on the first
+// status reply of a session: below 1.3 the event lists are disabled and the DTMF
+// level is hidden; below 1.2 the online PGM and siren group is hidden.
+void ApplyFirmwareRules(EditorPresentation& presentation, std::uint8_t panelFirmware);
+
+}  // namespace zelvox::image
