@@ -1,0 +1,286 @@
+#include "settings/settings_file.h"
+
+#include <SimpleIni.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/file_io.h"
+#include "settings/error_text.h"
+#include "settings/settings_log.h"
+
+namespace zelvox::settings {
+namespace {
+
+constexpr char kFileName[] = "settings2000.ini";
+constexpr char kKeyFileName[] = "settings2000.key";
+constexpr char kFolderName[] = "zelvox";
+// A settings file is a few hundred bytes; anything past this is not ours.
+constexpr std::size_t kMaxFileBytes = 1 << 20;
+
+constexpr char kGeneral[] = "General";
+constexpr char kModemStrings[] = "Modem Strings";
+constexpr char kIpStrings[] = "IP Strings";
+constexpr char kSerial[] = "Serial";
+constexpr char kFactory[] = "Factory";
+
+// The INI text as the program keeps it: bytes in Windows-1252 (UTF-8 when the
+// file starts with a UTF-8 signature), sections and keys without regard to
+// case. Of repeated keys the first counts, as with Windows profile files.
+class IniText {
+ public:
+  IniText() : ini_(/*utf8=*/false, /*multiKey=*/true, /*multiLine=*/false) {}
+
+  bool parse(const std::vector<std::uint8_t>& bytes) {
+    return ini_.LoadData(reinterpret_cast<const char*>(bytes.data()), bytes.size()) >= 0;
+  }
+
+  std::optional<QString> get(const char* section, const char* key) const {
+    const char* value = ini_.GetValue(section, key, nullptr);
+    if (!value)
+      return std::nullopt;
+    return decode(value);
+  }
+
+  void set(const char* section, const char* key, const QString& value) {
+    // A line break in a value would start a new key or section of its own.
+    QString oneLine = value;
+    oneLine.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    oneLine.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    oneLine.remove(QChar(u'\0'));
+    const QByteArray bytes = encode(oneLine);
+    ini_.SetValue(section, key, bytes.constData(), nullptr, /*forceReplace=*/true);
+  }
+
+  bool render(std::string& out) const { return ini_.Save(out, ini_.IsUnicode()) >= 0; }
+
+ private:
+  QString decode(const char* value) const {
+    if (ini_.IsUnicode())
+      return QString::fromUtf8(value);
+    QStringDecoder decoder("windows-1252");
+    return decoder.isValid() ? decoder(QByteArrayView(value)) : QString::fromLatin1(value);
+  }
+
+  QByteArray encode(const QString& value) const {
+    if (ini_.IsUnicode())
+      return value.toUtf8();
+    QStringEncoder encoder("windows-1252");
+    return encoder.isValid() ? QByteArray(encoder(value)) : value.toLatin1();
+  }
+
+  CSimpleIniA ini_;
+};
+
+bool isDigits(const QString& text, qsizetype count) {
+  if (text.size() != count)
+    return false;
+  for (QChar c : text) {
+    if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+      return false;
+  }
+  return true;
+}
+
+QString keyFileBeside(const QString& settingsPath) {
+  return QFileInfo(settingsPath).dir().filePath(QString::fromLatin1(kKeyFileName));
+}
+
+PasswordProtectorOptions withKeyFile(PasswordProtectorOptions options,
+                                     const QString& settingsPath) {
+  if (options.keyFilePath.isEmpty())
+    options.keyFilePath = keyFileBeside(settingsPath);
+  return options;
+}
+
+}  // namespace
+
+QString SaveResult::message() const {
+  return QStringLiteral("Não foi possível gravar o arquivo de configurações: %1").arg(reason);
+}
+
+QString defaultSettingsPath() {
+  const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  return QDir(base).filePath(QString::fromLatin1(kFolderName) + QLatin1Char('/') +
+                             QString::fromLatin1(kFileName));
+}
+
+SettingsFile::SettingsFile(QString path, PasswordProtectorOptions protector)
+    : path_(std::move(path)), protector_(withKeyFile(std::move(protector), path_)) {}
+
+ProgramSettings SettingsFile::load() {
+  ProgramSettings settings;
+  std::vector<std::uint8_t> bytes;
+  const std::error_code readError =
+      common::readWholeFile(path_.toStdString(), bytes, kMaxFileBytes);
+  IniText ini;
+  if (readError == std::errc::no_such_file_or_directory) {
+    qCInfo(lcSettings).noquote() << "no settings file at" << path_ << "- using the defaults";
+    return settings;
+  }
+  if (readError) {
+    qCWarning(lcSettings).noquote()
+        << "cannot read the settings file" << path_ << "-"
+        << QString::fromLocal8Bit(readError.message().c_str()) << "- using the defaults";
+    return settings;
+  }
+  if (!ini.parse(bytes)) {
+    qCWarning(lcSettings).noquote()
+        << "cannot parse the settings file" << path_ << "- using the defaults";
+    return settings;
+  }
+
+  // A password is six clear digits (from an older install) or a value this
+  // program protected; anything else counts as absent.
+  auto password = [&](const char* section, const char* key) -> std::optional<QString> {
+    const std::optional<QString> stored = ini.get(section, key);
+    if (!stored)
+      return std::nullopt;
+    if (isClearPassword(*stored))
+      return stored;
+    std::optional<QString> clear = protector_.unprotect(*stored);
+    if (clear && isClearPassword(*clear))
+      return clear;
+    qCWarning(lcSettings) << "the stored" << key << "cannot be decrypted; using the default";
+    return std::nullopt;
+  };
+  auto code = [&](const char* key, QString& field, qsizetype digits) {
+    const std::optional<QString> value = ini.get(kFactory, key);
+    if (!value)
+      return;
+    if (isDigits(*value, digits))
+      field = *value;
+    else
+      qCWarning(lcSettings) << "ignoring" << kFactory << key << "- not" << digits << "digits";
+  };
+
+  FactoryDefaults& factory = settings.Factory;
+  if (auto access = password(kFactory, "AccessPassword"))
+    factory.AccessPassword = *access;
+  code("MasterCode", factory.MasterCode, 4);
+  code("InstallerCode", factory.InstallerCode, 4);
+
+  settings.PanelPassword = password(kGeneral, "Password").value_or(factory.AccessPassword);
+  auto text = [&](const char* section, const char* key, QString& field) {
+    if (std::optional<QString> value = ini.get(section, key))
+      field = *value;
+  };
+  text(kGeneral, "ModemModel", settings.ModemModel);
+  text(kGeneral, "ModemDisabled", settings.ModemDisabled);
+  text(kModemStrings, "InitString", settings.InitString);
+  text(kModemStrings, "DialString", settings.DialString);
+  text(kModemStrings, "EscapeString", settings.EscapeString);
+  text(kModemStrings, "HangString", settings.HangString);
+  text(kIpStrings, "ExternalRecieverIP", settings.ExternalRecieverIP);
+  text(kIpStrings, "LocalReceiverIP", settings.LocalReceiverIP);
+
+  SerialSettings& serial = settings.Serial;
+  text(kSerial, "Port", serial.Port);
+  if (auto value = ini.get(kSerial, "BaudRate"))
+    serial.BaudRate = parseBaudRate(*value);
+  if (serial.BaudRate == 0) {
+    if (auto value = ini.get(kSerial, "CustomBaudRate")) {
+      bool ok = false;
+      const int rate = value->trimmed().toInt(&ok);
+      if (ok && rate > 0)
+        serial.CustomBaudRate = rate;
+    }
+  }
+  if (auto value = ini.get(kSerial, "StopBits"))
+    serial.StopBits = parseStopBits(*value);
+  if (auto value = ini.get(kSerial, "DataBits"))
+    serial.DataBits = parseDataBits(*value);
+  if (auto value = ini.get(kSerial, "Parity"))
+    serial.Parity = parseParity(*value);
+  if (auto value = ini.get(kSerial, "FlowControl"))
+    serial.FlowControl = parseFlowControl(*value);
+  return settings;
+}
+
+SaveResult SettingsFile::save(const ProgramSettings& settings) {
+  SaveResult result;
+  if (!isClearPassword(settings.PanelPassword)) {
+    result.error = SaveError::InvalidPassword;
+    result.reason = QStringLiteral("a senha deve ter seis dígitos");
+    return result;
+  }
+
+  // Keep every other section and key: start from the file as it is.
+  std::vector<std::uint8_t> bytes;
+  const std::error_code readError =
+      common::readWholeFile(path_.toStdString(), bytes, kMaxFileBytes);
+  IniText ini;
+  if (readError && readError != std::errc::no_such_file_or_directory) {
+    result.error = SaveError::CannotRead;
+    result.reason = QStringLiteral("não foi possível ler o arquivo existente (%1)")
+                        .arg(detail::systemErrorText(readError));
+    return result;
+  }
+  if (!ini.parse(bytes)) {
+    result.error = SaveError::CannotRead;
+    result.reason = QStringLiteral("não foi possível ler o arquivo existente");
+    return result;
+  }
+
+  const ProtectResult protectedPassword = protector_.protect(settings.PanelPassword);
+  if (!protectedPassword.ok()) {
+    result.error = SaveError::CannotProtect;
+    result.reason =
+        QStringLiteral("não foi possível proteger a senha: %1").arg(protectedPassword.detail);
+    return result;
+  }
+
+  ini.set(kGeneral, "Password", protectedPassword.value);
+  ini.set(kGeneral, "ModemModel", settings.ModemModel);
+  ini.set(kGeneral, "ModemDisabled", settings.ModemDisabled);
+  ini.set(kModemStrings, "InitString", settings.InitString);
+  ini.set(kModemStrings, "DialString", QStringLiteral("ATDT"));
+  ini.set(kModemStrings, "EscapeString", QStringLiteral("+++"));
+  ini.set(kModemStrings, "HangString", QStringLiteral("ATH"));
+  ini.set(kIpStrings, "ExternalRecieverIP", settings.ExternalRecieverIP);
+  ini.set(kIpStrings, "LocalReceiverIP", settings.LocalReceiverIP);
+
+  const SerialSettings& serial = settings.Serial;
+  ini.set(kSerial, "Port", serial.Port);
+  const QString baud = baudRateText(serial.BaudRate);
+  ini.set(kSerial, "BaudRate", baud);
+  if (baud == QLatin1String("Custom")) {
+    const int rate = serial.BaudRate == 0 ? serial.CustomBaudRate : serial.BaudRate;
+    ini.set(kSerial, "CustomBaudRate", QString::number(rate));
+  }
+  ini.set(kSerial, "StopBits", stopBitsText(serial.StopBits));
+  ini.set(kSerial, "DataBits", dataBitsText(serial.DataBits));
+  ini.set(kSerial, "Parity", parityText(serial.Parity));
+  ini.set(kSerial, "FlowControl", flowControlText(serial.FlowControl));
+
+  std::string out;
+  if (!ini.render(out)) {
+    result.error = SaveError::CannotWrite;
+    result.reason = QStringLiteral("memória insuficiente");
+    return result;
+  }
+  const QString folder = QFileInfo(path_).absolutePath();
+  if (!QDir().mkpath(folder)) {
+    result.error = SaveError::CannotWrite;
+    result.reason = QStringLiteral("não foi possível criar a pasta %1").arg(folder);
+    return result;
+  }
+  const std::error_code writeError = common::writeFileAtomically(
+      path_.toStdString(),
+      std::span(reinterpret_cast<const std::uint8_t*>(out.data()), out.size()));
+  if (writeError) {
+    result.error = SaveError::CannotWrite;
+    result.reason = detail::systemErrorText(writeError);
+    return result;
+  }
+  qCInfo(lcSettings).noquote() << "settings written to" << path_;
+  return result;
+}
+
+}  // namespace zelvox::settings

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+
+#include "settings/password_protector.h"
+#include "settings/program_settings.h"
+
+namespace zelvox::settings {
+
+enum class SaveError {
+  None,
+  InvalidPassword,  // PanelPassword is not six digits
+  CannotProtect,    // the password could not be encrypted; nothing was written
+  CannotRead,       // the existing file exists but cannot be read; it is left as it is
+  CannotWrite,      // the folder or the file cannot be written
+};
+
+struct SaveResult {
+  SaveError error = SaveError::None;
+  QString reason;  // Portuguese detail
+
+  bool ok() const { return error == SaveError::None; }
+  // "Não foi possível gravar o arquivo de configurações: <reason>"
+  QString message() const;
+};
+
+// settings2000.ini in the user's configuration folder (~/.config/zelvox/),
+// shared by every program of the suite.
+QString defaultSettingsPath();
+
+// The program's settings file: INI text in Windows-1252, sections and keys
+// compared without regard to case.
+class SettingsFile {
+ public:
+  // The key file, unless the options name one, is settings2000.key beside the file.
+  explicit SettingsFile(QString path, PasswordProtectorOptions protector = {});
+
+  const QString& path() const { return path_; }
+
+  // Reads the settings. Never fails: a missing, unreadable or garbled file or
+  // key gives the default (logged as a warning where something was wrong).
+  ProgramSettings load();
+
+  // Writes what the settings dialog's OK stores: Password (protected),
+  // ModemModel, ModemDisabled, InitString, the fixed DialString "ATDT",
+  // EscapeString "+++" and HangString "ATH", LocalReceiverIP,
+  // ExternalRecieverIP and the [Serial] section. Every other section and key
+  // keeps its value. The file is replaced atomically; on an error it is untouched.
+  SaveResult save(const ProgramSettings& settings);
+
+  PasswordProtector& protector() { return protector_; }
+
+ private:
+  QString path_;
+  PasswordProtector protector_;
+};
+
+}  // namespace zelvox::settings
