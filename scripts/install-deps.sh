@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-serialport-dev qtkeychain-qt6-dev
   libsodium-dev libsimpleini-dev libicu-dev
   libgtest-dev libgmock-dev

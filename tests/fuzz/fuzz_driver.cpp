@@ -1,0 +1,30 @@
+// Stand-in for libFuzzer's main when the compiler has no libFuzzer: feeds the target
+// random inputs from a fixed seed (so a failure reproduces), short and long, printable
+// and binary. Usage: fuzz_target [iterations]
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+
+int main(int argc, char** argv) {
+  const long iterations = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 20000;
+  std::mt19937 rng(20261222);
+  std::vector<std::uint8_t> input;
+  for (long i = 0; i < iterations; ++i) {
+    const std::size_t size = (i % 10 == 0) ? rng() % 9000 : rng() % 300;
+    input.resize(size);
+    // Mostly small values: frame bytes (0x02, 0x03, 0x10, 0xE7) and lengths turn up often.
+    const bool narrow = (i % 3) == 0;
+    for (auto& b : input) {
+      b = static_cast<std::uint8_t>(narrow ? "\x02\x03\x10\xE7\xE0\xE3\xE4\x05\x00\xFF"[rng() % 10]
+                                           : rng());
+    }
+    LLVMFuzzerTestOneInput(input.data(), input.size());
+  }
+  std::printf("%ld inputs run\n", iterations);
+  return 0;
+}
