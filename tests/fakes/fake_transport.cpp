@@ -1,0 +1,88 @@
+#include "fakes/fake_transport.h"
+
+#include <algorithm>
+
+namespace zelvox::fakes {
+
+link::OpenResult FakeTransport::open(const link::Endpoint& where) {
+  opens.push_back(where);
+  if (!openResult.ok) {
+    return openResult;
+  }
+  open_ = true;
+  lineFreeAtUs_ = pump_.nowMs() * 1000;
+  if (kind_ == Kind::Tcp && connectDelayMs) {
+    const auto gen = generation_;
+    pump_.after(*connectDelayMs, [this, gen] {
+      if (gen == generation_ && open_ && listener_) {
+        listener_->transportConnected();
+      }
+    });
+  }
+  return openResult;
+}
+
+void FakeTransport::close() {
+  if (open_) {
+    ++closes;
+  }
+  open_ = false;
+  ++generation_;
+}
+
+void FakeTransport::write(std::span<const std::uint8_t> bytes) {
+  if (!open_) {
+    return;
+  }
+  writes.emplace_back(bytes.begin(), bytes.end());
+  if (bytesPerSecond > 0) {
+    lineFreeAtUs_ = std::max(lineFreeAtUs_, pump_.nowMs() * 1000) +
+                    static_cast<std::int64_t>(bytes.size()) * 1'000'000 / bytesPerSecond;
+  }
+  if (onWrite) {
+    const std::vector<std::uint8_t> copy(bytes.begin(), bytes.end());
+    onWrite(copy);
+  }
+}
+
+std::int64_t FakeTransport::msUntilWritten() const {
+  return std::max<std::int64_t>(0, (lineFreeAtUs_ + 999) / 1000 - pump_.nowMs());
+}
+
+void FakeTransport::deliverAt(std::int64_t atMs, std::vector<std::uint8_t> bytes) {
+  const auto gen = generation_;
+  pump_.at(atMs, [this, gen, data = std::move(bytes)] {
+    if (gen == generation_ && open_ && listener_) {
+      listener_->transportReceived(data);
+    }
+  });
+}
+
+void FakeTransport::reply(std::vector<std::uint8_t> bytes, std::int64_t delayMs) {
+  if (bytesPerSecond <= 0) {
+    deliverAt(pump_.nowMs() + delayMs, std::move(bytes));
+    return;
+  }
+  // The reply starts once the request is through and the peer's delay passed.
+  std::int64_t us = std::max(lineFreeAtUs_, pump_.nowMs() * 1000) + delayMs * 1000;
+  for (std::uint8_t b : bytes) {
+    us += 1'000'000 / bytesPerSecond;
+    deliverAt((us + 999) / 1000, {b});
+  }
+  lineFreeAtUs_ = us;
+}
+
+void FakeTransport::replyText(const std::string& text, std::int64_t delayMs) {
+  reply(std::vector<std::uint8_t>(text.begin(), text.end()), delayMs);
+}
+
+void FakeTransport::failLater(const std::string& reason, std::int64_t delayMs) {
+  const auto gen = generation_;
+  pump_.after(delayMs, [this, gen, reason] {
+    if (gen == generation_ && listener_) {
+      listener_->transportError(reason);
+    }
+  });
+}
+
+}  // namespace zelvox::fakes
