@@ -71,4 +71,8 @@ void noteControlFrameSent(LinkState& state) {
   state.ReadsSinceSend = 0;
 }
 
+void resetRelayReceiver(LinkState& state) {
+  state.RelayPending.clear();
+}
+
 }  // namespace zelvox::link

@@ -38,4 +38,7 @@ std::optional<bool> processRelayBlock(LinkState& state, ByteView block, std::uin
 void noteDataFrameSent(LinkState& state);
 void noteControlFrameSent(LinkState& state);
 
+// Drops a partly received frame; for a new or closed connection.
+void resetRelayReceiver(LinkState& state);
+
 }  // namespace zelvox::link

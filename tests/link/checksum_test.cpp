@@ -19,6 +19,10 @@ struct ChecksumCase {
   std::uint16_t checksum;
 };
 
+void PrintTo(const ChecksumCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class ChecksumVectors : public ::testing::TestWithParam<ChecksumCase> {};
 
 TEST_P(ChecksumVectors, MatchesKnownValue) {
@@ -80,6 +84,10 @@ struct FramingCase {
   Bytes packet;
   Bytes framed;
 };
+
+void PrintTo(const FramingCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class SerialFraming : public ::testing::TestWithParam<FramingCase> {};
 
