@@ -155,7 +155,7 @@ class PanelCore {
     bool on;
   };
 
-  std::optional<PanelReply> answer(std::span<const std::uint8_t> req);
+  std::optional<std::vector<std::uint8_t>> answer(std::span<const std::uint8_t> req);
   std::vector<std::uint8_t> login(std::span<const std::uint8_t> req);
   std::vector<std::uint8_t> memoryRead(std::span<const std::uint8_t> req);
   std::vector<std::uint8_t> memoryWrite(std::span<const std::uint8_t> req);
@@ -192,7 +192,6 @@ class PanelCore {
   std::array<bool, kZones> bypassed_{};
   std::array<bool, kTroubles> troubles_{};
   std::uint8_t armed_ = 0;  // bit 0 partition A, bit 1 partition B
-  bool nightArmed_ = false;
   bool siren_ = false;
   bool pgm1_ = false;
   bool pgm2_ = false;
