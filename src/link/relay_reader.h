@@ -25,8 +25,8 @@ inline constexpr std::int32_t kMaxReadsSinceSend = 50;
 // handled in turn). requestCode is TxPacket[1] of the last request sent.
 RelayReadResult onSocketRead(LinkState& state, ByteView received, std::uint8_t requestCode);
 
-// Processes one block as exactly one frame starting at block[0], as the receiver program's
-// framing is read: a data frame (type 0xE7) counts A as progress unless a non-block request is
+// Processes one block as exactly one frame starting at block[0] (onSocketRead hands it each
+// complete frame): a data frame (type 0xE7) counts A as progress unless a non-block request is
 // outstanding, copies its packet into RxBuffer and sets LinkStatus; any other type replaces
 // RelayRx and, when its check byte is good, sets RelayReplyType. A block shorter or longer
 // than its length byte says is used as far as it goes and never judged good. Returns whether
