@@ -35,7 +35,9 @@ constexpr char kFactory[] = "Factory";
 // case. Of repeated keys the first counts, as with Windows profile files.
 class IniText {
  public:
-  IniText() : ini_(/*utf8=*/false, /*multiKey=*/true, /*multiLine=*/false) {}
+  IniText() : ini_(/*utf8=*/false, /*multiKey=*/true, /*multiLine=*/false) {
+    ini_.SetSpaces(false);
+  }
 
   bool parse(const std::vector<std::uint8_t>& bytes) {
     return ini_.LoadData(reinterpret_cast<const char*>(bytes.data()), bytes.size()) >= 0;
@@ -88,6 +90,11 @@ bool isDigits(const QString& text, qsizetype count) {
   return true;
 }
 
+// No file there: no such entry, or a part of the path that is not a folder.
+bool isAbsent(std::error_code error) {
+  return error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory;
+}
+
 QString keyFileBeside(const QString& settingsPath) {
   return QFileInfo(settingsPath).dir().filePath(QString::fromLatin1(kKeyFileName));
 }
@@ -120,7 +127,7 @@ ProgramSettings SettingsFile::load() {
   const std::error_code readError =
       common::readWholeFile(path_.toStdString(), bytes, kMaxFileBytes);
   IniText ini;
-  if (readError == std::errc::no_such_file_or_directory) {
+  if (isAbsent(readError)) {
     qCInfo(lcSettings).noquote() << "no settings file at" << path_ << "- using the defaults";
     return settings;
   }
@@ -216,7 +223,7 @@ SaveResult SettingsFile::save(const ProgramSettings& settings) {
   const std::error_code readError =
       common::readWholeFile(path_.toStdString(), bytes, kMaxFileBytes);
   IniText ini;
-  if (readError && readError != std::errc::no_such_file_or_directory) {
+  if (readError && !isAbsent(readError)) {
     result.error = SaveError::CannotRead;
     result.reason = QStringLiteral("não foi possível ler o arquivo existente (%1)")
                         .arg(detail::systemErrorText(readError));
