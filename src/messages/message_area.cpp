@@ -21,10 +21,17 @@ std::string_view rowText(const NameGrid& g, std::size_t slot) {
   return slot < g.texts.size() ? std::string_view(g.texts[slot]) : std::string_view();
 }
 
+// A list short of rows grows to hold every slot; the new rows have no label.
+void ensureRows(NameGrid& g, std::size_t rows) {
+  if (g.texts.size() < rows)
+    g.texts.resize(rows);
+  if (g.labels.size() < g.texts.size())
+    g.labels.resize(g.texts.size());
+}
+
 void showInto(const ConfigImage& image, NameGrid& g, std::size_t base, std::size_t first,
               std::size_t last) {
-  if (g.texts.size() < last)
-    g.texts.resize(last);
+  ensureRows(g, last);
   for (std::size_t slot = first; slot < last; ++slot) {
     g.texts[slot] = MensagemParaTela(image, slotOffset(base, slot));
   }
@@ -67,8 +74,7 @@ void ShowMessages(const ConfigImage& image, NameGridTexts& names) {
   showInto(image, names.SGNameZones, kZoneNamesOffset, kSlotsInBlock, kLongListSlots);
   showInto(image, names.SGNameUsers, kUserNamesOffset, kSlotsInBlock, kLongListSlots);
   // Row 65 of the user list: the automatic user.
-  if (names.SGNameUsers.texts.size() < kUserNameRows)
-    names.SGNameUsers.texts.resize(kUserNameRows);
+  ensureRows(names.SGNameUsers, kUserNameRows);
   names.SGNameUsers.texts[kUserNameRows - 1] = MensagemParaTela(image, kAutoUserNameOffset);
 }
 

@@ -46,6 +46,29 @@ INSTANTIATE_TEST_SUITE_P(
         Row{183, "Teste periódico", 0x23}, Row{186, "Sobreposição do log de eventos", 0x26},
         Row{187, "Reset de data e hora", 0x27}, Row{0, "", 0x00}, Row{188, "", 0x00}));
 
+TEST(EventCodeTable, EveryRowHasTheFactoryCodeOfItsRange) {
+  struct Range {
+    std::size_t first, last;
+    std::uint8_t code;
+  } ranges[] = {
+      {1, 64, 0x00},    {65, 100, 0x02},  {101, 116, 0x08}, {117, 134, 0x10}, {135, 152, 0x0B},
+      {153, 153, 0x0D}, {154, 155, 0x0E}, {156, 156, 0x10}, {157, 157, 0x11}, {158, 158, 0x12},
+      {159, 159, 0x10}, {160, 160, 0x00}, {161, 161, 0x0D}, {162, 163, 0x0E}, {164, 164, 0x10},
+      {165, 165, 0x11}, {166, 166, 0x12}, {167, 167, 0x10}, {168, 170, 0x00}, {171, 171, 0x17},
+      {172, 172, 0x18}, {173, 173, 0x19}, {174, 175, 0x1B}, {176, 176, 0x1C}, {177, 177, 0x1D},
+      {178, 178, 0x1E}, {179, 179, 0x1F}, {180, 180, 0x20}, {181, 181, 0x21}, {182, 183, 0x23},
+      {184, 184, 0x24}, {185, 185, 0x25}, {186, 186, 0x26}, {187, 187, 0x27},
+  };
+  std::size_t next = 1;
+  for (const Range& r : ranges) {
+    ASSERT_EQ(r.first, next);
+    for (std::size_t row = r.first; row <= r.last; ++row)
+      EXPECT_EQ(defaultEventCode(row), r.code) << row;
+    next = r.last + 1;
+  }
+  EXPECT_EQ(next, kEventCodeCount + 1);
+}
+
 TEST(EventCodeTable, NamesAreDistinctAndPlainWindows1252) {
   std::set<std::string> names;
   for (std::size_t r = 1; r <= kEventCodeCount; ++r) {

@@ -195,6 +195,19 @@ TEST(UpdateMessages, WritesEveryRowIntoItsSlotAndOnlyTheMessageArea) {
   }
 }
 
+TEST(ShowMessages, ListsShortOfRowsGrowToHoldEverySlot) {
+  ConfigImage image;
+  MensagemParaTeclado(image, kZoneNamesOffset + 16 * 63, "Fundos");
+  NameGridTexts names;  // no rows at all
+  ShowMessages(image, names);
+  EXPECT_EQ(names.SGNameZones.texts.size(), kZoneNameRows);
+  EXPECT_EQ(names.SGNameZones.labels.size(), kZoneNameRows);
+  EXPECT_EQ(names.SGNameZones.texts[63], pad14("Fundos"));
+  EXPECT_EQ(names.SGNameUsers.texts.size(), kUserNameRows);
+  EXPECT_EQ(names.SGNameUsers.labels.size(), kUserNameRows);
+  EXPECT_TRUE(names.SGNamePGM.texts.empty());
+}
+
 TEST(UpdateMessages, MissingRowsWriteEmptySlots) {
   ConfigImage image;
   image.bytes.fill(0x41);
