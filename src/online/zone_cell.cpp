@@ -1,18 +1,20 @@
 #include "online/zone_cell.h"
 
+#include "image/model_table.h"
+
 namespace zelvox::online {
+namespace {
+
+constexpr int kUnknownModelLabels = 9;
+
+}  // namespace
 
 int ZoneLabelCount(std::uint8_t panelModel) {
-  if (panelModel >= kModel518) {
-    return 48;
+  if (const auto index = image::modelIndexForCode(panelModel)) {
+    return image::modelByIndex(*index).zoneCount;
   }
-  if (panelModel == kModel510) {
-    return 32;
-  }
-  if (panelModel == kModel508RF) {
-    return 24;
-  }
-  return 9;
+  // Codes past the largest known model get every zone, any other code the first nine.
+  return panelModel >= kModel518 ? image::kMaxZones : kUnknownModelLabels;
 }
 
 ZoneCell DrawZoneCell(int column, int row, const PanelStatus& status, ZoneDisplayMode mode,
