@@ -183,12 +183,12 @@ bool PasswordProtector::ensureKey(bool create, ProtectResult* failure) {
         keychainRefused = true;
         break;
       case Lookup::Unavailable:
-        keychainDown_ = true;
+        keychainDown_ = keychainWhy;
         qCInfo(lcSettings).noquote() << "system keychain not available:" << keychainWhy;
         break;
     }
   } else if (options_.store != KeyStoreChoice::KeyFile) {
-    keychainWhy = QStringLiteral("o chaveiro do sistema não responde");
+    keychainWhy = keychainDown_.value_or(QString());
   }
   if (useFile) {
     const Lookup found = readKeyFile(key, fileWhy);
@@ -228,7 +228,7 @@ bool PasswordProtector::ensureKey(bool create, ProtectResult* failure) {
       case Lookup::NotFound:
       case Lookup::Invalid:
       case Lookup::Unavailable:
-        keychainDown_ = true;
+        keychainDown_ = keychainWhy;
         qCInfo(lcSettings).noquote() << "system keychain not available:" << keychainWhy;
         break;
     }
@@ -257,8 +257,9 @@ void PasswordProtector::adopt(const QByteArray& key, KeyStoreKind kind, const QS
   } else if (note.isEmpty()) {
     qCInfo(lcSettings).noquote() << "password key kept in the file" << options_.keyFilePath;
   } else {
-    qCInfo(lcSettings).noquote() << "password key kept in the file" << options_.keyFilePath
-                                 << "(no system keychain:" << note << ")";
+    qCInfo(lcSettings).noquote() << QStringLiteral(
+                                        "password key kept in the file %1 (no system keychain: %2)")
+                                        .arg(options_.keyFilePath, note);
   }
 }
 

@@ -77,7 +77,7 @@ class PasswordProtector {
 
   PasswordProtectorOptions options_;
   bool cryptoReady_ = false;
-  bool keychainDown_ = false;  // the keychain failed once: not asked again
+  std::optional<QString> keychainDown_;  // why the keychain failed once; not asked again
   QByteArray key_;
   KeyStoreKind inUse_ = KeyStoreKind::None;
 };

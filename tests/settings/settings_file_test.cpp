@@ -236,6 +236,20 @@ TEST_F(SettingsFileTest, TextsAreWindows1252AndLineBreaksCannotAddKeys) {
   EXPECT_EQ(loaded.InitString, QStringLiteral("ATçã  [General] Password=111111"));
 }
 
+// A file that starts with the UTF-8 signature is read and written as UTF-8.
+TEST_F(SettingsFileTest, Utf8SignatureFilesStayUtf8) {
+  writeIni("\xEF\xBB\xBF[Modem Strings]\nInitString=AT\xC3\xA7\n");
+  SettingsFile file = makeFile();
+  ProgramSettings s = file.load();
+  EXPECT_EQ(s.InitString, QStringLiteral("ATç"));
+  s.InitString = QStringLiteral("ATã");
+  ASSERT_TRUE(file.save(s).ok());
+  const QByteArray bytes = readBytes(iniPath());
+  EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+  EXPECT_TRUE(bytes.contains("AT\xC3\xA3"));
+  EXPECT_EQ(makeFile().load().InitString, QStringLiteral("ATã"));
+}
+
 TEST_F(SettingsFileTest, FailedSavesReportAndLeaveTheFileAlone) {
   const QByteArray original = "[General]\nPassword=123123\nKeep=me\n";
   struct Case {
