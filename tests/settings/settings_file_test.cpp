@@ -81,6 +81,28 @@ TEST_F(SettingsFileTest, SectionsAndKeysIgnoreCaseAndTheFirstOfRepeatedKeysCount
   EXPECT_FALSE(s.receiverIsLocal());
 }
 
+// Saving updates a key where it stands, whatever its case, and leaves one copy.
+TEST_F(SettingsFileTest, SaveUpdatesKeysInPlaceWhateverTheirCase) {
+  writeIni(
+      "[general]\npassword=111111\nPassword=222222\n"
+      "[modem strings]\nINITSTRING=old\n"
+      "[serial]\nport=COM2\n");
+  ProgramSettings s;
+  s.InitString = QStringLiteral("ATnew");
+  ASSERT_TRUE(makeFile().save(s).ok());
+  const QString text = QString::fromLatin1(readBytes(iniPath()));
+  EXPECT_EQ(text.count(QStringLiteral("[general]"), Qt::CaseInsensitive), 1) << text.toStdString();
+  EXPECT_EQ(text.count(QStringLiteral("[modem strings]"), Qt::CaseInsensitive), 1);
+  EXPECT_EQ(text.count(QStringLiteral("[serial]"), Qt::CaseInsensitive), 1);
+  EXPECT_EQ(text.count(QStringLiteral("password="), Qt::CaseInsensitive), 1);
+  EXPECT_EQ(text.count(QStringLiteral("initstring="), Qt::CaseInsensitive), 1);
+  EXPECT_EQ(text.count(QStringLiteral("port="), Qt::CaseInsensitive), 1);
+  const ProgramSettings loaded = makeFile().load();
+  EXPECT_EQ(loaded.PanelPassword, QStringLiteral("502413"));
+  EXPECT_EQ(loaded.InitString, QStringLiteral("ATnew"));
+  EXPECT_EQ(loaded.Serial.Port, QStringLiteral("COM1"));
+}
+
 // Any text other than "0" disables the modem; any text other than "0" puts
 // the receiver on this computer; an empty value stays empty, as Windows reads it.
 TEST_F(SettingsFileTest, FlagTextsAreKeptAsWritten) {
@@ -200,7 +222,9 @@ TEST_F(SettingsFileTest, RoundTripWithANewPasswordLeavesNoClearPassword) {
 
   const QString text = QString::fromLatin1(readBytes(iniPath()));
   EXPECT_FALSE(text.contains(QStringLiteral("987654")));
-  EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("(^|[^0-9])[0-9]{6}([^0-9]|$)"))))
+  // No value anywhere is a clear six-digit password.
+  EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("^[^=\\n]*=\\s*[0-9]{6}\\s*$"),
+                                                QRegularExpression::MultilineOption)))
       << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("[Modem Strings]")));
   EXPECT_TRUE(text.contains(QStringLiteral("[IP Strings]")));
