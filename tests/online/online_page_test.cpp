@@ -10,7 +10,7 @@
 namespace zelvox::online {
 namespace {
 
-using testing::ScriptedPollLink;
+using test_support::ScriptedPollLink;
 
 class OnlinePageTest : public ::testing::Test {
  protected:

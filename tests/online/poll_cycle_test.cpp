@@ -12,7 +12,7 @@
 namespace zelvox::online {
 namespace {
 
-using testing::ScriptedPollLink;
+using test_support::ScriptedPollLink;
 using Bytes = ScriptedPollLink::Bytes;
 using Codes = std::vector<std::uint8_t>;
 

@@ -20,7 +20,7 @@
 
 #include "online/poll_link.h"
 
-namespace zelvox::online::testing {
+namespace zelvox::online::test_support {
 
 class ScriptedPollLink : public PollLink {
  public:
@@ -128,4 +128,4 @@ class ScriptedPollLink : public PollLink {
   Bytes last_;
 };
 
-}  // namespace zelvox::online::testing
+}  // namespace zelvox::online::test_support
