@@ -14,6 +14,7 @@ constexpr std::uint8_t kFirstStatusPhase = 12;
 constexpr std::uint8_t kMonitoringPhase = 13;
 constexpr std::uint8_t kFirmwareWithOutputs = 0x11;     // output query above this version
 constexpr std::uint8_t kFirmwareWithEventLists = 0x13;  // event-enable lists from this version
+constexpr std::uint8_t kFirmwareWithDtmfLevel = 0x13;   // DTMF level editor from this version
 constexpr std::uint8_t kOpenZonesBit = 0x80;            // arm reply: open zones prevented arming
 constexpr std::uint8_t kDisplayTicksPerRefresh = 10;
 
@@ -152,7 +153,16 @@ void OnlineMonitor::FirstStatus(PollLink& link, std::span<const std::uint8_t> da
 }
 
 void OnlineMonitor::RefreshOnlinePage(const RefreshContext& context) {
-  if (!context.connected || !context.pageShown) {
+  // Offline every feature is offered, so that offline editing is not limited by the last
+  // panel's firmware.
+  const bool dtmfLevel = !context.connected || context.panelFirmware >= kFirmwareWithDtmfLevel;
+  page_.SEDTMFLevelVisible = dtmfLevel;
+  page_.LDTMFLevelEnabled = dtmfLevel;
+  if (!context.connected) {
+    DropQueuedRequests();
+    return;
+  }
+  if (!context.pageShown) {
     return;
   }
   if (displayTicks_ < kDisplayTicksPerRefresh) {
@@ -187,6 +197,23 @@ void OnlineMonitor::OnceASecond(const RefreshContext& context) {
   page_.LbPGM2Visible = hasPGM2;
 
   UpdateArmSelector(copies_, page_);
+}
+
+void OnlineMonitor::DropQueuedRequests() {
+  if (requests_.ArmRequest) {
+    requests_.ArmRequest = false;
+    page_.BtnAtvDtv.enabled = true;
+  }
+  if (requests_.ClockRequest) {
+    requests_.ClockRequest = false;
+    page_.Button4.enabled = true;
+  }
+  if (requests_.ClearTriggersRequest) {
+    requests_.ClearTriggersRequest = false;
+    page_.BtnLimparDisparos.enabled = true;
+  }
+  requests_.BypassRequest = false;
+  requests_.OutputRequest = 0;
 }
 
 ZoneCell OnlineMonitor::DrawZoneCell(int column, int row, std::uint8_t panelModel) const {

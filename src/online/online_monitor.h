@@ -19,6 +19,7 @@ struct RefreshContext {
   bool connected = false;
   bool pageShown = false;  // the Online page is active and no block transfer runs
   std::uint8_t panelModel = 0;
+  std::uint8_t panelFirmware = kFirmwareOffline;
 };
 
 // The computer's local date and time now.
@@ -49,7 +50,10 @@ class OnlineMonitor {
   bool PollCycleRunning() const { return cycleRunning_; }
 
   // The tick's page refresh: the blink on every Online tick and, once every ten of them, the
-  // clock pickers, the trouble list, the PGM 2 controls and the arm selector.
+  // clock pickers, the trouble list, the PGM 2 controls and the arm selector; on every tick
+  // the firmware-gated DTMF level controls. An offline tick drops the commands still queued:
+  // a command left over from a session that ended must not reach the next panel (arm/disarm
+  // acts from the panel's current state), and their buttons come back.
   void RefreshOnlinePage(const RefreshContext& context);
 
   // One cell of the zone grid in the current display mode and blink phase.
@@ -93,6 +97,7 @@ class OnlineMonitor {
   void FirstStatus(PollLink& link, std::span<const std::uint8_t> data);
   void OutputClick(std::uint8_t request);
   void OnceASecond(const RefreshContext& context);
+  void DropQueuedRequests();
 
   LocalClock localClock_;
   std::string decimalSeparator_ = ",";

@@ -155,10 +155,11 @@ TEST_F(PollCycleTest, ANestedTickStartsNoSecondCycle) {
   EXPECT_FALSE(monitor.PollCycleRunning());
 }
 
-TEST_F(PollCycleTest, ASessionClosedDuringAWaitEndsTheCycleAndKeepsUnsentRequests) {
+TEST_F(PollCycleTest, ASessionClosedDuringAWaitEndsTheCycleAndTheNextOfflineTickDropsTheRest) {
   monitor.DrawGrid1SelectCell(0, 0);
   monitor.Button4Click(link);
   monitor.BtnSireneClick();
+  monitor.BtnLimparDisparosClick();
   link.onExchange = [&](const Bytes&) { link.connected = false; };
   monitor.RunPollCycle(link);
   EXPECT_EQ(link.Codes(), (Codes{0x1B}));
@@ -166,12 +167,19 @@ TEST_F(PollCycleTest, ASessionClosedDuringAWaitEndsTheCycleAndKeepsUnsentRequest
   EXPECT_TRUE(monitor.requests().ClockRequest);
   EXPECT_EQ(monitor.requests().OutputRequest, 0x40);
 
-  // The next session's first cycle sends what was left.
+  // Left-over commands never reach the next session's panel; their buttons come back.
+  monitor.RefreshOnlinePage({false, false, 0x18});
+  OnlineRequests dropped;
+  dropped.BypassSelection = monitor.requests().BypassSelection;  // the selection persists
+  EXPECT_EQ(monitor.requests(), dropped);
+  EXPECT_TRUE(monitor.page().Button4.enabled);
+  EXPECT_TRUE(monitor.page().BtnLimparDisparos.enabled);
+
   link.onExchange = nullptr;
   link.connected = true;
   link.requests.clear();
   monitor.RunPollCycle(link);
-  EXPECT_EQ(link.Codes(), (Codes{0x18, 0x19, 0x19, 0x14, 0x17}));
+  EXPECT_EQ(link.Codes(), (Codes{0x19, 0x14, 0x17}));
 }
 
 TEST_F(PollCycleTest, BypassSelectionTogglesAndIsSentWhole) {
@@ -314,6 +322,10 @@ TEST_F(PollCycleTest, ArmClickWaitsForTheCycleAndNeverOutlivesTheSession) {
     EXPECT_TRUE(session.requests.empty());
     EXPECT_TRUE(fresh.requests().ArmRequest);
     EXPECT_FALSE(fresh.page().BtnAtvDtv.enabled);
+    // Once offline the request is dropped and the button comes back.
+    fresh.RefreshOnlinePage({false, false, 0x18});
+    EXPECT_FALSE(fresh.requests().ArmRequest);
+    EXPECT_TRUE(fresh.page().BtnAtvDtv.enabled);
   }
 }
 
