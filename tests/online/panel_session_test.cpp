@@ -86,15 +86,17 @@ TEST(PanelSession, ArmingLightsThePartitionOnTheNextStatus) {
   EXPECT_FALSE(monitor.page().LED_A.lit);
 }
 
-TEST(PanelSession, ArmRefusedForAnOpenZoneShowsTheNoticeAndALostReplyShowsNothing) {
+TEST(PanelSession, ArmRefusedForAnOpenZoneShowsTheNoticeAndALostOrBadReplyShowsNothing) {
   struct Case {
     const char* name;
     std::uint32_t dropReplies;
+    std::uint32_t corruptReplies;
     std::vector<std::string> notices;
   };
   const Case cases[] = {
-      {"refused", 0, {"ERRO zonas abertas"}},
-      {"reply lost", 1, {}},
+      {"refused", 0, 0, {"ERRO zonas abertas"}},
+      {"reply lost", 1, 0, {}},
+      {"reply corrupted", 0, 1, {}},  // a refusal counts only in a good reply
   };
   for (const Case& c : cases) {
     OnlineMonitor monitor(NewYearsEve);
@@ -103,6 +105,7 @@ TEST(PanelSession, ArmRefusedForAnOpenZoneShowsTheNoticeAndALostReplyShowsNothin
     session.panel.setZoneOpen(3, true);
     session.RunTicks(30);
     session.panel.faults().dropNext = c.dropReplies;
+    session.panel.faults().corruptNext = c.corruptReplies;
     monitor.BtnAtvDtvClick(session);
     EXPECT_EQ(session.notices, c.notices) << c.name;
     EXPECT_FALSE(session.panel.partitionArmed(0)) << c.name;
