@@ -19,13 +19,25 @@ link::OpenResult FakeTransport::open(const link::Endpoint& where) {
       }
     });
   }
+  if (onOpen) {
+    onOpen(where);
+  }
   return openResult;
 }
 
 void FakeTransport::close() {
-  if (open_) {
+  const bool wasOpen = open_;
+  open_ = false;
+  ++generation_;
+  if (wasOpen) {
     ++closes;
+    if (onClose) {
+      onClose();
+    }
   }
+}
+
+void FakeTransport::peerClose() {
   open_ = false;
   ++generation_;
 }
@@ -35,6 +47,7 @@ void FakeTransport::write(std::span<const std::uint8_t> bytes) {
     return;
   }
   writes.emplace_back(bytes.begin(), bytes.end());
+  writeTimes.push_back(pump_.nowMs());
   if (bytesPerSecond > 0) {
     lineFreeAtUs_ = std::max(lineFreeAtUs_, pump_.nowMs() * 1000) +
                     static_cast<std::int64_t>(bytes.size()) * 1'000'000 / bytesPerSecond;

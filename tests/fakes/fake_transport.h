@@ -46,13 +46,18 @@ class FakeTransport final : public link::Transport {
   void reply(std::vector<std::uint8_t> bytes, std::int64_t delayMs = 0);
   void replyText(const std::string& text, std::int64_t delayMs = 0);
   void failLater(const std::string& reason, std::int64_t delayMs = 0);
+  // The far end drops the connection: no more bytes, isOpen() turns false.
+  void peerClose();
 
   std::function<void(std::span<const std::uint8_t>)> onWrite;
+  std::function<void(const link::Endpoint&)> onOpen;  // after a successful open()
+  std::function<void()> onClose;                      // the program closed it
   link::OpenResult openResult{true, {}};
   std::optional<std::int64_t> connectDelayMs = 0;  // TCP; nullopt: never connects
   int bytesPerSecond = 0;                          // 0: no line pacing
 
   std::vector<std::vector<std::uint8_t>> writes;
+  std::vector<std::int64_t> writeTimes;  // pump time of each write
   std::vector<link::Endpoint> opens;
   int closes = 0;
 

@@ -18,6 +18,9 @@ const char* captionText(link::CallPanelCaption c) {
 
 void RecordingWindow::callPanelChanged(const link::CallPanelState& state) {
   callPanel = state;
+  if (onCallPanel) {
+    onCallPanel(state);
+  }
   calls.push_back(std::string("callpanel: ") + captionText(state.caption) + " " +
                   std::to_string(state.icon) + (state.enabled ? " enabled" : " disabled"));
 }
@@ -66,6 +69,9 @@ std::optional<link::ConnectRequest> RecordingWindow::askConnect(
     const link::ConnectDialogSetup& setup) {
   dialogs.push_back(setup);
   calls.push_back("dialog");
+  if (onDialog) {
+    onDialog(setup);
+  }
   if (connectAnswers.empty()) {
     return std::nullopt;
   }

@@ -48,6 +48,8 @@ class RecordingWindow final : public link::LinkWindow {
   bool disconnectAnswer = true;
   bool onlinePage = false;
   std::function<void(const std::string&)> onNotice;
+  std::function<void(const link::CallPanelState&)> onCallPanel;
+  std::function<void(const link::ConnectDialogSetup&)> onDialog;  // before the answer
 
   // Record.
   std::vector<std::string> calls;
@@ -65,6 +67,7 @@ class RecordingWindow final : public link::LinkWindow {
 
 class RecordingHooks final : public link::TransferHooks {
  public:
+  int modelIndex() override { return model; }
   std::optional<std::string> UpdateEEPROM() override;
   void ShowEEPROM() override { ++showEEPROM; }
   void refreshPartitionCopies() override { ++partitionCopies; }
@@ -74,6 +77,7 @@ class RecordingHooks final : public link::TransferHooks {
   std::optional<std::string> UpdateMessages() override;
   void showMacAddress(const std::string& text) override { macShown.push_back(text); }
 
+  int model = 0;                             // the model selector's entry
   std::optional<std::string> updateError;    // UpdateEEPROM() fails with this
   std::optional<std::string> messagesError;  // UpdateMessages() fails with this
   std::function<void()> onUpdateEEPROM;      // e.g. change the image like the editors would

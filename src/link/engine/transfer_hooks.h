@@ -14,6 +14,9 @@ class TransferHooks {
  public:
   virtual ~TransferHooks() = default;
 
+  // The model selector's entry: 0 KVR 508 RF, 1 KVR 510, 2 KVR 518, 3 KVR 518 NE.
+  virtual int modelIndex() = 0;
+
   // Editors to image. Returns the text naming the field that could not be
   // stored, or nullopt when the image now holds every editor's value.
   virtual std::optional<std::string> UpdateEEPROM() = 0;
@@ -36,11 +39,15 @@ class TransferHooks {
   virtual void showMacAddress(const std::string& text) = 0;
 };
 
-// The online poll cycle, run from the timer tick when a poll is due.
+// The online monitoring the timer tick drives.
 class PollCycle {
  public:
   virtual ~PollCycle() = default;
-  virtual void RunPollCycle() = 0;
+  // Runs one poll cycle when a poll is due; false when it did not run (one is
+  // already in progress), so the tick counts as one without a poll.
+  virtual bool RunPollCycle() = 0;
+  // The page refresh, on every tick.
+  virtual void refreshOnlinePage() = 0;
 };
 
 }  // namespace zelvox::link

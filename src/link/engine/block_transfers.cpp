@@ -1,0 +1,341 @@
+#include "link/engine/block_transfers.h"
+
+#include <cstdio>
+
+#include "link/engine/link_texts.h"
+#include "link/panel_commands.h"
+
+namespace zelvox::link {
+
+namespace {
+constexpr std::uint16_t kMacAddress = 1776;
+constexpr std::int32_t kMacLength = 6;
+
+constexpr Control kTransferControls[] = {Control::ConfigDownload, Control::ConfigUpload,
+                                         Control::EventsDownload, Control::ActSendMessages,
+                                         Control::BtnDwnloadMsgs, Control::DownCodEve,
+                                         Control::UpCodEv};
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
+  return -1;
+}
+}  // namespace
+
+BlockTransfers::BlockTransfers(LinkEngine& engine, TransferHooks& hooks, image::ConfigImage& image)
+    : engine_(engine), hooks_(hooks), image_(image) {}
+
+std::uint8_t BlockTransfers::mirror(std::size_t address) const {
+  if (address < image::ConfigImage::kSize) {
+    return image_[address];
+  }
+  const std::size_t t = address - image::ConfigImage::kSize;
+  return t < tail_.size() ? tail_[t] : 0;
+}
+
+void BlockTransfers::setMirror(std::size_t address, std::uint8_t value) {
+  if (address < image::ConfigImage::kSize) {
+    image_[address] = value;
+  } else if (address - image::ConfigImage::kSize < tail_.size()) {
+    tail_[address - image::ConfigImage::kSize] = value;
+  }
+}
+
+bool BlockTransfers::inRange(std::uint16_t address, std::int32_t length, std::int32_t extra) const {
+  return length >= 1 && static_cast<std::int32_t>(address) + length + extra <=
+                            static_cast<std::int32_t>(image::kPanelMemorySize);
+}
+
+void BlockTransfers::failed(std::string_view notice) {
+  auto& link = engine_.link();
+  link.ProgressBytes = 0;
+  engine_.counters().ProgressTotal = 0;
+  link.LinkStatus = ReplyState::Good;
+  engine_.setStatus(StatusPanel::Activity, texts::kTryAgain);
+  engine_.repaintStatusBar();
+  engine_.showNotice(notice);
+}
+
+bool BlockTransfers::ReadBlock(std::uint16_t address, std::int32_t length) {
+  if (!inRange(address, length, 0)) {
+    return false;
+  }
+  while (ReadBusy || WriteBusy) {
+    engine_.pump().waitForEvents();
+  }
+  ReadBusy = true;
+  auto& link = engine_.link();
+  auto& counters = engine_.counters();
+  engine_.setStatus(StatusPanel::Activity, texts::kReceiving);
+  failures_ = 0;
+  plan_ = PlanBlocks(length, engine_.session().TcpConnected);
+  std::int32_t i = 0;
+  while (i < plan_.BlockCount && failures_ < kMaxFailures) {
+    const std::int32_t saved = link.ProgressBytes;
+    const auto blockAddress = static_cast<std::uint16_t>(address + i * plan_.BlockSize);
+    const auto n = static_cast<std::uint8_t>(plan_.lengthOf(i));
+    link.LinkStatus = ReplyState::AwaitingBlock;
+    engine_.setRequest(*memoryReadRequest(blockAddress, n));
+    engine_.SendPacket(false);
+    const bool replied = engine_.waitForReply(ReplyState::AwaitingBlock);
+    if (replied && link.RxBuffer[0] == n + 1 &&
+        link.RxBuffer[1] == replyCodeFor(command::MemoryRead)) {
+      counters.KeepAliveTicks = 0;
+      for (std::size_t k = 0; k < n; ++k) {
+        setMirror(blockAddress + k, link.RxBuffer[2 + k]);
+      }
+      failures_ = 0;
+      ++i;
+    } else {
+      // A channel that has gone cannot answer a retry: give up at once.
+      failures_ = engine_.linkUp() ? failures_ + 1 : kMaxFailures;
+      link.ProgressBytes = saved;
+    }
+  }
+  const bool ok = failures_ < kMaxFailures;
+  if (!ok) {
+    failed(texts::kReadFailed);
+  }
+  ReadBusy = false;
+  return ok;
+}
+
+bool BlockTransfers::WriteBlock(std::uint16_t address, std::int32_t length) {
+  // Each block carries the byte after it, so the range needs one byte more.
+  if (!inRange(address, length, 1)) {
+    return false;
+  }
+  while (ReadBusy || WriteBusy) {
+    engine_.pump().waitForEvents();
+  }
+  WriteBusy = true;
+  auto& link = engine_.link();
+  auto& counters = engine_.counters();
+  engine_.setStatus(StatusPanel::Activity, texts::kSending);
+  failures_ = 0;
+  plan_ = PlanBlocks(length, engine_.session().TcpConnected);
+  const std::uint8_t code =
+      address == kEventCodeArea ? command::EventCodeWrite : command::MemoryWrite;
+  std::int32_t i = 0;
+  while (i < plan_.BlockCount && failures_ < kMaxFailures) {
+    const std::int32_t saved = link.ProgressBytes;
+    const auto blockAddress = static_cast<std::uint16_t>(address + i * plan_.BlockSize);
+    const auto n = static_cast<std::size_t>(plan_.lengthOf(i));
+    link.LinkStatus = ReplyState::AwaitingReply;
+    Bytes data(n + 1);
+    for (std::size_t k = 0; k <= n; ++k) {
+      data[k] = mirror(blockAddress + k);
+    }
+    const bool echoesAddress = engine_.session().PanelFirmware >= 0x16;
+    const std::uint8_t echoHi = echoesAddress ? static_cast<std::uint8_t>(blockAddress >> 8) : 0;
+    const std::uint8_t echoLo = echoesAddress ? static_cast<std::uint8_t>(blockAddress) : 0;
+    engine_.setRequest(*memoryWriteRequest(code, blockAddress, data));
+    counters.IdleTicks = 0;
+    engine_.SendPacket(true);
+    const bool replied = engine_.waitForReply(ReplyState::AwaitingReply);
+    if (replied && link.RxBuffer[0] == 3 && link.RxBuffer[1] == replyCodeFor(code) &&
+        link.RxBuffer[2] == echoHi && link.RxBuffer[3] == echoLo) {
+      failures_ = 0;
+      ++i;
+    } else if (!engine_.linkUp()) {
+      failures_ = kMaxFailures;
+      link.ProgressBytes = saved;
+    } else {
+      ++failures_;
+      engine_.pump().pause(1000);
+      link.ProgressBytes = saved;
+    }
+    engine_.pump().pause(200);
+  }
+  const bool ok = failures_ < kMaxFailures;
+  if (!ok) {
+    failed(texts::kWriteFailed);
+  }
+  WriteBusy = false;
+  return ok;
+}
+
+void BlockTransfers::BeginTransfer() {
+  engine_.link().ProgressBytes = 0;
+  engine_.setCallPanelEnabled(false);
+  for (Control c : kTransferControls) {
+    engine_.setEnabled(c, false);
+  }
+  engine_.counters().KeepAliveTicks = 0;
+  if (engine_.window().onlinePageActive()) {
+    engine_.window().showFirstPage();
+  }
+  engine_.setVisible(Control::OnlineTab, false);
+  engine_.pump().pause(500);
+}
+
+void BlockTransfers::EndTransfer() {
+  if (failures_ < kMaxFailures) {
+    engine_.setStatus(StatusPanel::Activity, texts::kReady);
+  }
+  engine_.link().ProgressBytes = 0;
+  engine_.counters().ProgressTotal = 0;
+  engine_.repaintStatusBar();
+  engine_.setCallPanelEnabled(true);
+  for (Control c : kTransferControls) {
+    engine_.setEnabled(c, true);
+  }
+  engine_.setVisible(Control::OnlineTab, true);
+  engine_.repaintStatusBar();
+}
+
+template <typename Steps>
+bool BlockTransfers::run(std::int32_t progressTotal, Steps steps) {
+  if (!engine_.session().Connected || busy()) {
+    return false;
+  }
+  BeginTransfer();
+  engine_.counters().ProgressTotal = progressTotal;
+  const bool ok = steps();
+  EndTransfer();
+  return ok;
+}
+
+bool BlockTransfers::ConfigDownloadExecute() {
+  const bool network = hooks_.modelIndex() == 3;
+  const bool ok = run(network ? 1400 : 805,
+                      [&] { return (!network || ReadBlock(1024, 470)) && ReadBlock(0, 699); });
+  if (ok) {
+    hooks_.ShowEEPROM();
+    hooks_.refreshPartitionCopies();
+  }
+  return ok;
+}
+
+bool BlockTransfers::ConfigUploadExecute() {
+  if (!engine_.session().Connected || busy()) {
+    return false;
+  }
+  // An image that could not take every editor's value is not sent.
+  if (const auto field = hooks_.UpdateEEPROM()) {
+    engine_.showNotice(std::string(texts::kUploadRefused) + *field);
+    return false;
+  }
+  const bool network = hooks_.modelIndex() == 3;
+  const bool ok = run(network ? 1480 : 872,
+                      [&] { return (!network || WriteBlock(1024, 470)) && WriteBlock(0, 699); });
+  if (ok) {
+    hooks_.refreshPartitionCopies();
+  }
+  return ok;
+}
+
+bool BlockTransfers::EventsDownloadExecute() {
+  const bool ok = run(2435, [&] {
+    const bool ring = ReadBlock(6144, 2048);
+    // The byte at 1021 is read in any case; the list is shown only when both
+    // parts arrived, so a half-read ring never passes for the panel's.
+    const bool index = ReadBlock(1021, 1);
+    return ring && index;
+  });
+  if (ok) {
+    std::array<std::uint8_t, 2048> ring{};
+    for (std::size_t k = 0; k < ring.size(); ++k) {
+      ring[k] = mirror(6144 + k);
+    }
+    hooks_.eventsDownloaded(ring, mirror(1021));
+  }
+  return ok;
+}
+
+bool BlockTransfers::DownCodEveClick() {
+  const bool ok = run(220, [&] { return ReadBlock(kEventCodeArea, 187); });
+  if (ok) {
+    hooks_.eventCodesDownloaded();
+  }
+  return ok;
+}
+
+bool BlockTransfers::UpCodEvClick() {
+  return run(232, [&] { return WriteBlock(kEventCodeArea, 187); });
+}
+
+bool BlockTransfers::BtnDwnloadMsgsClick() {
+  const bool ok = run(3580, [&] { return ReadBlock(2048, 3088); });
+  if (ok) {
+    hooks_.ShowMessages();
+  }
+  return ok;
+}
+
+bool BlockTransfers::ActSendMessagesExecute() {
+  if (!engine_.session().Connected || busy()) {
+    return false;
+  }
+  if (const auto field = hooks_.UpdateMessages()) {
+    engine_.showNotice(std::string(texts::kUploadRefused) + *field);
+    return false;
+  }
+  return run(3830, [&] { return WriteBlock(2048, 3087); });
+}
+
+bool BlockTransfers::RFDevicesDownload() {
+  return run(710, [&] { return ReadBlock(5376, 512); });
+}
+
+bool BlockTransfers::RFDevicesUpload() {
+  return run(710, [&] { return WriteBlock(5376, 512); });
+}
+
+bool BlockTransfers::MacAddressRead() {
+  if (!engine_.session().Connected || busy()) {
+    return false;
+  }
+  engine_.setEnabled(Control::MacButtons, false);
+  engine_.setStatus(StatusPanel::Activity, texts::kWait);
+  const bool ok = ReadBlock(kMacAddress, kMacLength);
+  if (ok) {
+    std::string text;
+    char buf[3];
+    for (std::size_t k = 0; k < kMacLength; ++k) {
+      std::snprintf(buf, sizeof buf, "%02X", mirror(kMacAddress + k));
+      text += buf;
+    }
+    engine_.setStatus(StatusPanel::Activity, texts::kReady);
+    hooks_.showMacAddress(text);
+  }
+  engine_.setEnabled(Control::MacButtons, true);
+  return ok;
+}
+
+bool BlockTransfers::MacAddressWrite(const std::string& hexDigits) {
+  if (!engine_.session().Connected || busy()) {
+    return false;
+  }
+  std::array<std::uint8_t, kMacLength> mac{};
+  bool valid = hexDigits.size() == 2 * kMacLength;
+  for (std::size_t k = 0; valid && k < mac.size(); ++k) {
+    const int hi = hexValue(hexDigits[2 * k]);
+    const int lo = hexValue(hexDigits[2 * k + 1]);
+    valid = hi >= 0 && lo >= 0;
+    mac[k] = static_cast<std::uint8_t>(hi << 4 | lo);
+  }
+  if (!valid) {
+    // Nothing half-parsed reaches the image or the panel.
+    engine_.setStatus(StatusPanel::Activity, texts::kTryAgain);
+    return false;
+  }
+  engine_.setEnabled(Control::MacButtons, false);
+  engine_.setStatus(StatusPanel::Activity, texts::kWait);
+  for (std::size_t k = 0; k < mac.size(); ++k) {
+    setMirror(kMacAddress + k, mac[k]);
+  }
+  const bool ok = WriteBlock(kMacAddress, kMacLength);
+  if (ok) {
+    engine_.setStatus(StatusPanel::Activity, texts::kReady);
+  }
+  engine_.setEnabled(Control::MacButtons, true);
+  return ok;
+}
+
+}  // namespace zelvox::link

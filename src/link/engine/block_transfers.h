@@ -1,0 +1,70 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "image/config_image.h"
+#include "link/engine/block_plan.h"
+#include "link/engine/link_engine.h"
+#include "link/engine/transfer_hooks.h"
+
+namespace zelvox::link {
+
+// Moves ranges of panel memory between the panel and the program's copy of it
+// (ReadBlock, WriteBlock), brackets each user-level transfer (BeginTransfer,
+// EndTransfer) and runs the transfer commands. Panel address a is offset a of
+// the copy: the first 8096 bytes are the configuration image, the rest (the
+// tail of the event log area) is held here.
+class BlockTransfers {
+ public:
+  static constexpr std::uint8_t kMaxFailures = 5;
+  static constexpr std::uint16_t kEventCodeArea = 0x1700;
+
+  BlockTransfers(LinkEngine& engine, TransferHooks& hooks, image::ConfigImage& image);
+
+  // True when the range moved (TransferFailures below 5).
+  bool ReadBlock(std::uint16_t address, std::int32_t length);
+  bool WriteBlock(std::uint16_t address, std::int32_t length);
+  void BeginTransfer();
+  void EndTransfer();
+
+  // Transfer commands; each returns whether it succeeded. None runs without an
+  // open session.
+  bool ConfigDownloadExecute();
+  bool ConfigUploadExecute();
+  bool EventsDownloadExecute();
+  bool DownCodEveClick();
+  bool UpCodEvClick();
+  bool BtnDwnloadMsgsClick();
+  bool ActSendMessagesExecute();
+  bool RFDevicesDownload();
+  bool RFDevicesUpload();
+  bool MacAddressRead();
+  // Stores the 12 hexadecimal digits in image bytes 1776..1781 and writes them.
+  bool MacAddressWrite(const std::string& hexDigits);
+
+  std::uint8_t mirror(std::size_t address) const;
+  void setMirror(std::size_t address, std::uint8_t value);
+
+  const BlockPlan& plan() const { return plan_; }
+  std::uint8_t TransferFailures() const { return failures_; }
+  bool busy() const { return ReadBusy || WriteBusy; }
+
+ private:
+  bool inRange(std::uint16_t address, std::int32_t length, std::int32_t extra) const;
+  void failed(std::string_view notice);
+  template <typename Steps>
+  bool run(std::int32_t progressTotal, Steps steps);
+
+  LinkEngine& engine_;
+  TransferHooks& hooks_;
+  image::ConfigImage& image_;
+  std::array<std::uint8_t, image::kPanelMemorySize - image::ConfigImage::kSize> tail_{};
+  BlockPlan plan_;
+  std::uint8_t failures_ = 0;
+  bool ReadBusy = false;
+  bool WriteBusy = false;
+};
+
+}  // namespace zelvox::link

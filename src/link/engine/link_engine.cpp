@@ -1,0 +1,893 @@
+#include "link/engine/link_engine.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+
+#include "image/codecs.h"
+#include "link/checksum.h"
+#include "link/engine/link_texts.h"
+#include "link/panel_commands.h"
+#include "link/relay_frame.h"
+#include "link/relay_reader.h"
+#include "link/serial_framing.h"
+#include "link/serial_receiver.h"
+
+namespace zelvox::link {
+
+namespace {
+
+constexpr int kIconIdle = 6;
+constexpr int kIconBusy = 10;
+constexpr std::uint16_t kReceiverPort = 9010;
+constexpr std::uint16_t kPanelPort = 9009;
+constexpr std::int32_t kModemOkTicks = 20;
+constexpr std::int32_t kDialTicks = 1800;
+constexpr std::int32_t kSilenceTicks = 300;
+constexpr std::int32_t kKeepAliveModem = 100;
+constexpr std::int32_t kKeepAliveTcp = 200;
+constexpr std::uint8_t kPhaseTarget = 12;
+
+// The login's digit pairs: "502413" -> 0x5A 0x24 0x13 (a 0 digit is sent as 0xA).
+std::optional<std::array<std::uint8_t, 3>> passwordPairs(const std::string& password) {
+  if (password.size() != 6 ||
+      !std::all_of(password.begin(), password.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return std::nullopt;
+  }
+  std::array<std::uint8_t, 3> pairs{};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const auto hi = static_cast<std::uint8_t>(password[2 * i] - '0');
+    const auto lo = static_cast<std::uint8_t>(password[2 * i + 1] - '0');
+    pairs[i] = image::EncodeDigitPair(static_cast<std::uint8_t>(hi << 4 | lo));
+  }
+  return pairs;
+}
+
+bool isLoginLetter(std::uint8_t b) {
+  return b == login_answer::Accepted || b == login_answer::CallBack ||
+         b == login_answer::NewerProgram || b == login_answer::WrongPassword;
+}
+
+std::string hex(ByteView bytes) {
+  std::string s;
+  char buf[4];
+  for (std::uint8_t b : bytes) {
+    std::snprintf(buf, sizeof buf, "%02X ", b);
+    s += buf;
+  }
+  if (!s.empty()) {
+    s.pop_back();
+  }
+  return s;
+}
+
+}  // namespace
+
+LinkEngine::LinkEngine(Dependencies deps)
+    : pump_(deps.pump),
+      serial_(deps.serial),
+      tcp_(deps.tcp),
+      window_(deps.window),
+      trace_(deps.trace),
+      loadSettings_(std::move(deps.loadSettings)),
+      localAddress_(std::move(deps.localAddress)) {
+  serial_.setListener(&serialEvents_);
+  tcp_.setListener(&tcpEvents_);
+  tx_ = pingRequest();
+  // The state the start sequence leaves: transfer commands disabled, the
+  // Online tab and the output group hidden.
+  for (Control c : {Control::ConfigDownload, Control::ConfigUpload, Control::EventsDownload}) {
+    controls_[static_cast<std::size_t>(c)].enabled = false;
+  }
+  controls_[static_cast<std::size_t>(Control::OnlineTab)].visible = false;
+  controls_[static_cast<std::size_t>(Control::GBStatusPGM)].visible = false;
+  for (std::size_t i = 0; i < controls_.size(); ++i) {
+    window_.controlChanged(static_cast<Control>(i), controls_[i]);
+  }
+  window_.callPanelChanged(callPanel_);
+}
+
+LinkEngine::~LinkEngine() {
+  serial_.setListener(nullptr);
+  tcp_.setListener(nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Controls and the window
+
+void LinkEngine::setControl(Control c, ControlState state) {
+  auto& cur = controls_[static_cast<std::size_t>(c)];
+  if (cur != state) {
+    cur = state;
+    window_.controlChanged(c, state);
+  }
+}
+
+void LinkEngine::setEnabled(Control c, bool enabled) {
+  auto s = control(c);
+  s.enabled = enabled;
+  setControl(c, s);
+}
+
+void LinkEngine::setVisible(Control c, bool visible) {
+  auto s = control(c);
+  s.visible = visible;
+  setControl(c, s);
+}
+
+void LinkEngine::setStatus(StatusPanel panel, std::string_view text) {
+  window_.statusText(panel, std::string(text));
+}
+
+void LinkEngine::repaintStatusBar() {
+  window_.repaintStatusBar(link_.ProgressBytes, counters_.ProgressTotal);
+}
+
+void LinkEngine::showNotice(std::string_view text) {
+  traceEvent("aviso: " + std::string(text));
+  window_.showNotice(std::string(text));
+}
+
+void LinkEngine::setCallPanel(CallPanelCaption caption, int icon) {
+  CallPanelState s = callPanel_;
+  s.caption = caption;
+  s.icon = icon;
+  if (s != callPanel_) {
+    callPanel_ = s;
+    window_.callPanelChanged(callPanel_);
+  }
+}
+
+void LinkEngine::setCallPanelEnabled(bool enabled) {
+  if (callPanel_.enabled != enabled) {
+    callPanel_.enabled = enabled;
+    window_.callPanelChanged(callPanel_);
+  }
+}
+
+void LinkEngine::SetPanelIdentity(std::uint8_t model, std::uint8_t firmware) {
+  session_.PanelModel = model;
+  session_.PanelFirmware = firmware;
+}
+
+void LinkEngine::traceEvent(const std::string& text) {
+  if (trace_.eventsEnabled()) {
+    trace_.event(text);
+  }
+}
+
+void LinkEngine::traceFrame(bool outgoing, ByteView bytes) {
+  if (trace_.framesEnabled()) {
+    trace_.frame(outgoing, bytes);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Receiving
+
+void LinkEngine::SerialEvents::transportReceived(std::span<const std::uint8_t> bytes) {
+  engine.SerialRxChar(bytes);
+}
+
+void LinkEngine::SerialEvents::transportError(const std::string& reason) {
+  engine.traceEvent("porta serial: " + reason);
+}
+
+void LinkEngine::TcpEvents::transportConnected() {
+  engine.session_.TcpConnected = true;
+  engine.traceEvent("TCP conectado");
+}
+
+void LinkEngine::TcpEvents::transportReceived(std::span<const std::uint8_t> bytes) {
+  engine.socketRead(bytes);
+}
+
+void LinkEngine::TcpEvents::transportError(const std::string& reason) {
+  engine.socketError(reason);
+}
+
+void LinkEngine::SerialRxChar(std::span<const std::uint8_t> bytes) {
+  traceFrame(false, bytes);
+  counters_.IdleTicks = 0;
+  for (std::uint8_t b : bytes) {
+    rxText_.append(b);
+    if (rxText_.contains("CONNECT") && rxText_.contains("RING")) {
+      // The panel calls back: the call is taken without the dialog and without
+      // dialling. The attempt clears the received text, so this runs once.
+      traceEvent("chamada recebida");
+      session_.IncomingCall = true;
+      CallPanelExecute();
+    }
+    if (rxText_.contains("NO CARRIER") && callPanel_.caption != CallPanelCaption::Connect &&
+        session_.Connected && !session_.CarrierLost && !session_.Disconnecting) {
+      traceEvent("portadora perdida");
+      session_.CarrierLost = true;
+      triggerCallPanel();
+      for (Control c : {Control::ConfigDownload, Control::ConfigUpload, Control::EventsDownload}) {
+        setControl(c, {true, false});
+      }
+      showNotice(texts::kCarrierLost);
+    }
+    receiveSerialByte(link_, b, requestCode());
+  }
+}
+
+void LinkEngine::socketRead(std::span<const std::uint8_t> bytes) {
+  traceFrame(false, bytes);
+  const RelayReadResult r = onSocketRead(link_, bytes, requestCode());
+  if (r.dataFrames > 0) {
+    counters_.IdleTicks = 0;
+    counters_.TcpIdleTicks = 0;
+  }
+  if (r.unsolicited) {
+    // TcpConnected stays set: the silence rule ends the session.
+    tcp_.close();
+    showNotice(texts::kUnsolicited);
+  }
+}
+
+void LinkEngine::socketError(const std::string& reason) {
+  traceEvent("erro de socket: " + reason);
+  session_.CancelRequested = true;
+  showNotice(texts::kSocketError);
+}
+
+// ---------------------------------------------------------------------------
+// Sending
+
+void LinkEngine::setRequest(ByteView packet) {
+  tx_.assign(packet.begin(), packet.end());
+}
+
+void LinkEngine::writePacket(const Bytes& packet) {
+  const bool login = packet.size() > 4 && packet[1] == command::Login;
+  if (session_.TcpConnected) {
+    const auto frame = buildDataFrame(packet);
+    if (!frame) {
+      return;
+    }
+    if (trace_.framesEnabled()) {
+      Bytes shown = *frame;
+      if (login) {
+        std::fill(shown.begin() + 4, shown.begin() + 7, 0xFF);  // password pairs masked
+      }
+      traceFrame(true, shown);
+    }
+    tcp_.write(*frame);
+    noteDataFrameSent(link_);
+    return;
+  }
+  if (onTcpRoute_) {
+    // A TCP route whose connection never came up: nothing goes to the modem.
+    traceEvent("sem conexão TCP: pacote não enviado");
+    return;
+  }
+  const Bytes framed = frameSerial(packet);
+  if (trace_.framesEnabled()) {
+    if (login) {
+      Bytes masked = packet;
+      std::fill(masked.begin() + 2, masked.begin() + 5, 0xFF);  // password pairs masked
+      traceFrame(true, frameSerial(masked));
+    } else {
+      traceFrame(true, framed);
+    }
+  }
+  serial_.write(framed);
+}
+
+void LinkEngine::SendPacket(bool countProgress) {
+  while (SendBusy) {
+    pump_.waitForEvents();
+  }
+  SendBusy = true;
+  link_.RxBuffer.fill(0);
+  appendChecksum(tx_);
+  writePacket(tx_);
+  if (countProgress) {
+    link_.ProgressBytes += static_cast<std::int32_t>(tx_.size());
+  }
+  pump_.serviceEvents();
+  // The wait for the reply counts from the end of the transmission.
+  Transport& channel = session_.TcpConnected ? tcp_ : serial_;
+  for (std::int64_t ms = channel.msUntilWritten(); ms > 0; ms = channel.msUntilWritten()) {
+    pump_.pause(static_cast<int>(std::min<std::int64_t>(ms, 1000)));
+  }
+  counters_.IdleTicks = 0;
+  counters_.KeepAliveTicks = 0;
+  SendBusy = false;
+}
+
+void LinkEngine::sendKeepAlive() {
+  // Between packets only; nobody waits for the answer, which just moves LinkStatus.
+  link_.LinkStatus = ReplyState::AwaitingReply;
+  tx_ = pingRequest();
+  appendChecksum(tx_);
+  writePacket(tx_);
+  counters_.KeepAliveTicks = 0;
+}
+
+bool LinkEngine::linkUp() const {
+  if (session_.TcpConnected) {
+    return tcp_.isOpen();
+  }
+  return !onTcpRoute_ && serial_.isOpen() && !session_.CarrierLost;
+}
+
+bool LinkEngine::waitForReply(ReplyState waiting) {
+  const std::int64_t start = tickCount_;
+  const auto limit = counters_.ReplyTimeoutTicks + kMaxReplyExtraTicks;
+  while (link_.LinkStatus == waiting && counters_.IdleTicks < counters_.ReplyTimeoutTicks &&
+         linkUp() && tickCount_ - start < limit) {
+    pump_.waitForEvents();
+  }
+  const bool good =
+      link_.LinkStatus == ReplyState::Good && counters_.IdleTicks < counters_.ReplyTimeoutTicks;
+  if (!good) {
+    traceEvent("sem resposta válida ao comando " + hex(ByteView(tx_).subspan(1, 1)));
+  }
+  return good;
+}
+
+std::optional<std::span<const std::uint8_t>> LinkEngine::Exchange(ByteView request) {
+  if (request.size() < 2) {
+    return std::nullopt;
+  }
+  link_.LinkStatus = ReplyState::AwaitingReply;
+  setRequest(request);
+  SendPacket(false);
+  if (!waitForReply(ReplyState::AwaitingReply) || link_.RxBuffer[1] != replyCodeFor(request[1]) ||
+      link_.RxBuffer[0] < 1) {
+    return std::nullopt;
+  }
+  return std::span<const std::uint8_t>(link_.RxBuffer).subspan(2, link_.RxBuffer[0] - 1u);
+}
+
+bool LinkEngine::waitWhileConnected(const std::function<bool()>& done) {
+  while (!done()) {
+    if (!session_.Connected || !linkUp()) {
+      return false;
+    }
+    pump_.waitForEvents();
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Modem
+
+void LinkEngine::writeSerialText(const std::string& text) {
+  const ByteView bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  traceFrame(true, bytes);
+  serial_.write(bytes);
+}
+
+void LinkEngine::InitModem() {
+  session_.ModemReady = false;
+  resetSerialReceiver(link_);
+  settings_ = loadSettings_ ? loadSettings_() : LinkSettings{};
+  session_.PanelPassword = settings_.password;
+  if (settings_.modemDisabled != "0") {
+    serial_.close();  // a modem switched off in the settings lets its port go
+  } else {
+    serial_.close();
+    const OpenResult opened = serial_.open({settings_.portDevice, 0, 300});
+    if (!opened.ok) {
+      std::string text = std::string(texts::kPortError) + settings_.portName;
+      if (settings_.portDevice != settings_.portName) {
+        text += " (" + settings_.portDevice + ")";
+      }
+      if (!opened.reason.empty()) {
+        text += "\n" + opened.reason;
+      }
+      traceEvent(text);
+      window_.showPortError(text);
+    } else {
+      pump_.pause(1000);
+      rxText_.clear();
+      writeSerialText(settings_.initString + "\r");
+      counters_.IdleTicks = 0;
+      while (!rxText_.contains("OK") && counters_.IdleTicks < kModemOkTicks) {
+        pump_.waitForEvents();
+      }
+      if (rxText_.contains("OK")) {
+        session_.ModemReady = true;
+        traceEvent("modem pronto");
+        if (!session_.Disconnecting) {
+          setCallPanelEnabled(true);
+          setCallPanel(callPanel_.caption, kIconIdle);
+        }
+      } else {
+        showNotice(texts::kModemNotAnswering);
+      }
+    }
+  }
+  link_.ProgressBytes = 0;
+  counters_.ProgressTotal = 0;
+}
+
+bool LinkEngine::dial(const std::string& number) {
+  writeSerialText(settings_.dialString + number + "\r");
+  counters_.IdleTicks = 0;
+  while (!rxText_.contains("CONNECT") && !rxText_.contains("NO CARRIER") &&
+         counters_.IdleTicks < kDialTicks && !session_.CancelRequested) {
+    pump_.waitForEvents();
+  }
+  return rxText_.contains("CONNECT");
+}
+
+void LinkEngine::closeModem() {
+  serial_.close();
+  InitModem();
+}
+
+// ---------------------------------------------------------------------------
+// TCP and the receiver program
+
+void LinkEngine::openTcp(const std::string& destination, std::uint16_t port) {
+  closeTcp();
+  pump_.pause(100);
+  link_.RelayPending.clear();
+  traceEvent("abrindo TCP " + destination + ":" + std::to_string(port));
+  const OpenResult opened = tcp_.open({destination, port, 0});
+  if (!opened.ok) {
+    socketError(opened.reason);
+    return;
+  }
+  counters_.IdleTicks = 0;
+  while (!session_.TcpConnected && counters_.IdleTicks < counters_.ReplyTimeoutTicks &&
+         !session_.CancelRequested) {
+    pump_.waitForEvents();
+  }
+}
+
+void LinkEngine::closeTcp() {
+  tcp_.close();
+  session_.TcpConnected = false;
+}
+
+void LinkEngine::SendRelayFrame(ByteView frameWithoutCheck) {
+  noteControlFrameSent(link_);
+  const Bytes frame = withCheckByte(frameWithoutCheck);
+  traceFrame(true, frame);
+  tcp_.write(frame);
+}
+
+void LinkEngine::SendRelayRequest(std::uint8_t type, std::uint8_t medium,
+                                  const std::string& account) {
+  const auto request = accountRequest(type, medium, account);
+  if (!request) {
+    return;
+  }
+  counters_.IdleTicks = 0;
+  SendRelayFrame(*request);
+  pump_.serviceEvents();
+  while (link_.RelayReplyType != type && counters_.IdleTicks < counters_.ReplyTimeoutTicks &&
+         !session_.CancelRequested) {
+    pump_.waitForEvents();
+  }
+}
+
+void LinkEngine::failAccount(std::string_view text) {
+  session_.CancelRequested = true;
+  setCallPanelEnabled(false);
+  tcp_.close();
+  showNotice(text);
+}
+
+void LinkEngine::SelectRelayAccount(const std::string& account) {
+  const std::uint8_t opening[] = {0x02, kOpeningRequestType, 0x01};
+  SendRelayFrame(opening);
+  while (link_.RelayReplyType != kOpeningRequestType &&
+         counters_.IdleTicks < counters_.ReplyTimeoutTicks && !session_.CancelRequested) {
+    pump_.waitForEvents();
+  }
+  if (link_.RelayReplyType != kOpeningRequestType || session_.CancelRequested) {
+    traceEvent("receptor não respondeu à abertura");
+    return;
+  }
+  if (!accountRequest(kAccountQueryType, kMediumEthernet, account)) {
+    // Not four characters: no receiver knows such an account.
+    failAccount(texts::kAccountNotConnected);
+    return;
+  }
+  const auto answered = [&](std::uint8_t type, std::uint8_t result) {
+    return link_.RelayReplyType == type && link_.RelayRx.size() > 2 && link_.RelayRx[2] == result;
+  };
+  for (std::uint8_t medium : {kMediumEthernet, kMediumGprs1, kMediumGprs2}) {
+    session_.RelayMedium = medium;
+    SendRelayRequest(kAccountQueryType, medium, account);
+    if (!answered(kAccountQueryType, 0) || session_.CancelRequested) {
+      break;
+    }
+  }
+  if (answered(kAccountQueryType, 1) && counters_.IdleTicks < counters_.ReplyTimeoutTicks &&
+      !session_.CancelRequested) {
+    SendRelayRequest(kAccountAttachType, session_.RelayMedium, account);
+    if (answered(kAccountAttachType, 1)) {
+      counters_.ReplyTimeoutTicks = session_.RelayMedium == kMediumEthernet ? 40 : 150;
+      traceEvent(std::string("conta anexada pelo meio ") + static_cast<char>(session_.RelayMedium));
+      return;
+    }
+    session_.RelayMedium = 0;
+    failAccount(texts::kWrongPassword);
+    return;
+  }
+  if (session_.CancelRequested) {
+    return;  // cancelled, or the socket failed and said so: no second message
+  }
+  failAccount(texts::kAccountNotConnected);
+}
+
+// ---------------------------------------------------------------------------
+// The connect command
+
+void LinkEngine::triggerCallPanel() {
+  if (callPanel_.enabled) {
+    CallPanelExecute();
+  }
+}
+
+void LinkEngine::CallPanelExecute() {
+  switch (callPanel_.caption) {
+    case CallPanelCaption::Cancel:
+      cancelAttempt();
+      return;
+    case CallPanelCaption::Disconnect:
+      closeSession();
+      return;
+    case CallPanelCaption::Connect:
+      openSession();
+      return;
+  }
+}
+
+void LinkEngine::cancelAttempt() {
+  traceEvent("tentativa cancelada");
+  session_.CancelRequested = true;
+  setCallPanelEnabled(false);
+  tcp_.close();
+}
+
+void LinkEngine::openSession() {
+  session_.RelayMedium = 0;
+  std::optional<ConnectRequest> request;
+  if (!session_.IncomingCall) {
+    session_.LocalIP = localAddress_ ? localAddress_() : std::string();
+    ConnectDialogSetup setup;
+    setup.password = session_.PanelPassword;
+    setup.modemReady = session_.ModemReady;
+    setup.localIp = session_.LocalIP;
+    setup.route = lastRequest_ ? lastRequest_->route : ConnectRoute::Account;
+    if (!setup.modemReady && setup.route == ConnectRoute::Phone) {
+      setup.route = ConnectRoute::Account;
+    }
+    request = window_.askConnect(setup);
+    if (!request) {
+      setCallPanelEnabled(true);
+      return;
+    }
+    session_.PanelPassword = request->password;
+    lastRequest_ = request;
+  } else {
+    // A call-back follows a phone session: the route chosen last is the phone.
+    request = lastRequest_.value_or(ConnectRequest{ConnectRoute::Phone, {}, {}, {}, {}, {}});
+    request->route = ConnectRoute::Phone;
+  }
+  const ConnectRoute route = request->route;
+  const bool modem = route == ConnectRoute::Phone;
+  onTcpRoute_ = !modem;
+
+  counters_.ReplyTimeoutTicks = 20;
+  session_.CancelRequested = false;
+  setCallPanel(CallPanelCaption::Cancel, kIconBusy);
+  setStatus(StatusPanel::Activity, texts::kDialing);
+  pump_.serviceEvents();
+  rxText_.clear();
+  // A reply left from an earlier session must not pass for this one's.
+  link_.RxBuffer.fill(0);
+
+  switch (route) {
+    case ConnectRoute::Account: {
+      const std::string receiver =
+          settings_.localReceiverIp != "0" ? session_.LocalIP : settings_.externalReceiverIp;
+      traceEvent("rota: conta " + request->account + " no receptor " + receiver);
+      openTcp(receiver, kReceiverPort);
+      if (!session_.CancelRequested) {
+        SelectRelayAccount(request->account);
+      }
+      break;
+    }
+    case ConnectRoute::Address:
+      counters_.ReplyTimeoutTicks = 40;
+      openTcp(request->address, kPanelPort);
+      break;
+    case ConnectRoute::HostName:
+      counters_.ReplyTimeoutTicks = 40;
+      openTcp(request->hostName, kPanelPort);
+      break;
+    case ConnectRoute::Phone:
+      if (!session_.IncomingCall) {
+        traceEvent("discando " + request->phoneNumber);
+        dial(request->phoneNumber);
+      }
+      pump_.pause(300);
+      break;
+  }
+
+  // Handshake.
+  if (!rxText_.contains("NO CARRIER")) {
+    setRequest(pingRequest());
+    SendPacket(false);
+    pump_.serviceEvents();
+    while (link_.RxBuffer[1] != replyCodeFor(command::Ping) && !rxText_.contains("\x11") &&
+           counters_.IdleTicks < 15 * counters_.ReplyTimeoutTicks && !session_.CancelRequested) {
+      pump_.waitForEvents();
+    }
+  }
+  if (session_.IncomingCall) {
+    rxText_.append("CONNECT");
+  }
+  if (session_.CancelRequested) {
+    if (modem) {
+      closeModem();
+    } else {
+      closeTcp();
+      session_.RelayMedium = 0;
+    }
+  }
+
+  enum class Outcome { LoggedIn, Refused, Cancelled, NoHandshake } outcome;
+  const bool handshake = (rxText_.contains("CONNECT") && rxText_.contains("\x11")) ||
+                         link_.RxBuffer[1] == replyCodeFor(command::Ping);
+  bool wrongPassword = false;
+  if (handshake && !session_.CancelRequested) {
+    traceEvent("painel respondeu; enviando senha");
+    pump_.pause(modem ? 3000 : 500);
+    rxText_.clear();
+    link_.LinkStatus = ReplyState::AwaitingReply;
+    const auto pairs = passwordPairs(session_.PanelPassword);
+    if (pairs) {
+      setRequest(loginRequest(*pairs));
+      SendPacket(false);
+      rxText_.clear();
+      const auto answered = [&] {
+        return rxText_.contains("P") || rxText_.contains("C") || rxText_.contains("V") ||
+               rxText_.contains("S") || isLoginLetter(link_.RxBuffer[1]);
+      };
+      // A cancel also ends this wait, like every other wait of the attempt.
+      while (!answered() && counters_.IdleTicks < 10 * counters_.ReplyTimeoutTicks &&
+             !session_.CancelRequested) {
+        pump_.waitForEvents();
+      }
+    }
+    const std::uint8_t code = link_.RxBuffer[1];
+    const bool accepted = rxText_.contains("P") ||
+                          (rxText_.contains("C") && !rxText_.contains("CONNECT")) ||
+                          rxText_.contains("V") || code == login_answer::Accepted ||
+                          code == login_answer::CallBack || code == login_answer::NewerProgram;
+    wrongPassword = !pairs || rxText_.contains("S") || code == login_answer::WrongPassword;
+    if (session_.CancelRequested && !accepted) {
+      if (modem) {
+        closeModem();
+      }
+      outcome = Outcome::Cancelled;
+    } else {
+      outcome = accepted ? Outcome::LoggedIn : Outcome::Refused;
+    }
+  } else if (session_.CancelRequested) {
+    outcome = Outcome::Cancelled;
+  } else {
+    outcome = Outcome::NoHandshake;
+  }
+
+  switch (outcome) {
+    case Outcome::LoggedIn: {
+      const std::uint8_t code = link_.RxBuffer[1];
+      const bool newer = rxText_.contains("V") || code == login_answer::NewerProgram;
+      const bool callBack =
+          (rxText_.contains("C") && !rxText_.contains("CONNECT")) || code == login_answer::CallBack;
+      traceEvent(newer      ? "senha aceita: versão mais nova necessária"
+                 : callBack ? "senha aceita: o painel retornará a ligação"
+                            : "senha aceita: sessão aberta");
+      window_.showFirstPage();
+      session_.Connected = true;
+      setEnabled(Control::RadioGroup_modelo_KVR, false);
+      setVisible(Control::OnlineTab, true);
+      setVisible(Control::GBStatusPGM, false);
+      counters_.KeepAliveTicks = 80;
+      setCallPanel(CallPanelCaption::Disconnect, kIconBusy);
+      pump_.serviceEvents();
+      for (Control c : {Control::ConfigDownload, Control::ConfigUpload, Control::EventsDownload}) {
+        setControl(c, {false, true});
+      }
+      setStatus(StatusPanel::Activity, texts::kReady);
+      setStatus(StatusPanel::Connection, texts::kConnected);
+      pump_.serviceEvents();
+      if (newer) {
+        triggerCallPanel();
+        std::string text(texts::kNewerProgram);
+        if (!settings_.makerWebAddress.empty()) {
+          text += " " + settings_.makerWebAddress;
+        }
+        showNotice(text);
+      } else if (callBack) {
+        triggerCallPanel();
+        showNotice(texts::kCallBack);
+      }
+      break;
+    }
+    case Outcome::Refused:
+      traceEvent(wrongPassword ? "senha recusada" : "sem resposta à senha");
+      for (Control c : {Control::ConfigDownload, Control::ConfigUpload, Control::EventsDownload}) {
+        setControl(c, {true, false});
+      }
+      setCallPanel(CallPanelCaption::Disconnect, callPanel_.icon);
+      triggerCallPanel();
+      if (wrongPassword) {
+        showNotice(texts::kWrongPassword);
+      } else {
+        setStatus(StatusPanel::Activity, texts::kReady);
+        showNotice(texts::kNoLogin);
+      }
+      closeTcp();
+      break;
+    case Outcome::Cancelled:
+      setCallPanel(CallPanelCaption::Connect, kIconIdle);
+      setStatus(StatusPanel::Activity, texts::kReady);
+      setCallPanelEnabled(true);
+      session_.CancelRequested = false;
+      session_.Connected = false;
+      session_.IncomingCall = false;
+      closeTcp();
+      break;
+    case Outcome::NoHandshake:
+      traceEvent("sem resposta ao ping");
+      setCallPanel(CallPanelCaption::Disconnect, callPanel_.icon);
+      triggerCallPanel();
+      setStatus(StatusPanel::Activity, texts::kReady);
+      showNotice(texts::kNoAnswer);
+      break;
+  }
+
+  rxText_.clear();
+  session_.IncomingCall = false;
+  setCallPanelEnabled(true);
+  if (callPanel_.caption == CallPanelCaption::Disconnect && session_.TcpConnected &&
+      counters_.SessionPhase == 1) {
+    counters_.PollTicks = 1000;
+    counters_.SessionPhase = kPhaseTarget;
+  }
+}
+
+void LinkEngine::closeSession() {
+  traceEvent("desconectando");
+  session_.Disconnecting = true;
+  setCallPanelEnabled(false);
+  window_.showFirstPage();
+  setVisible(Control::OnlineTab, false);
+  pump_.pause(500);
+  for (Control c : {Control::ConfigDownload, Control::ConfigUpload, Control::EventsDownload}) {
+    setControl(c, {true, false});
+  }
+  for (Control c :
+       {Control::BtnDwnloadMsgs, Control::ActSendMessages, Control::DownCodEve, Control::UpCodEv}) {
+    setEnabled(c, false);
+  }
+  const bool tcp = session_.TcpConnected || onTcpRoute_;
+  const int attempts = tcp ? 1 : 3;
+  for (int i = 1; i <= attempts; ++i) {
+    link_.LinkStatus = ReplyState::AwaitingReply;
+    setRequest(logoutRequest());
+    SendPacket(false);
+    const bool good = waitForReply(ReplyState::AwaitingReply);
+    if (good || i == attempts) {
+      session_.Connected = false;
+      setCallPanel(CallPanelCaption::Connect, kIconIdle);
+      session_.CarrierLost = false;
+      setStatus(StatusPanel::Connection, texts::kDisconnected);
+      if (tcp) {
+        closeTcp();
+      } else {
+        closeModem();
+      }
+      break;
+    }
+  }
+  session_.Disconnecting = false;
+  setCallPanelEnabled(true);
+}
+
+bool LinkEngine::FormCloseQuery() {
+  if (session_.Connected) {
+    if (!window_.askDisconnect()) {
+      return false;
+    }
+    triggerCallPanel();
+    return true;
+  }
+  session_.CancelRequested = true;
+  return true;
+}
+
+void LinkEngine::FormDestroy() {
+  serial_.close();
+  tcp_.close();
+}
+
+// ---------------------------------------------------------------------------
+// The 100 ms tick
+
+void LinkEngine::tickOffline() {
+  counters_.SessionPhase = 1;
+  setEnabled(Control::RadioGroup_modelo_KVR, true);
+  session_.PanelFirmware = 0x90;
+  for (Control c :
+       {Control::ConfigDownload, Control::ConfigUpload, Control::EventsDownload,
+        Control::BtnDwnloadMsgs, Control::ActSendMessages, Control::DownCodEve, Control::UpCodEv}) {
+    setEnabled(c, false);
+  }
+  setVisible(Control::SEDTMFLevel, true);
+  setEnabled(Control::LDTMFLevel, true);
+  setEnabled(Control::CLBEventosHabOpen, true);
+  setEnabled(Control::CLBEventosHabClose, true);
+}
+
+bool LinkEngine::pollDue() const {
+  const bool transfersIdle = control(Control::ConfigDownload).enabled &&
+                             control(Control::ConfigUpload).enabled &&
+                             control(Control::EventsDownload).enabled;
+  return session_.Connected && !session_.Disconnecting &&
+         (window_.onlinePageActive() || counters_.SessionPhase == kPhaseTarget) && transfersIdle &&
+         counters_.PollTicks > counters_.ReplyTimeoutTicks && !pollRunning_;
+}
+
+void LinkEngine::OnlineTimerTimer() {
+  ++tickCount_;
+  repaintStatusBar();
+  if (session_.Connected) {
+    const bool due = (counters_.KeepAliveTicks > kKeepAliveModem && !session_.TcpConnected) ||
+                     counters_.KeepAliveTicks > kKeepAliveTcp;
+    if (due && !SendBusy) {
+      sendKeepAlive();
+    } else if (!due) {
+      ++counters_.KeepAliveTicks;
+    }
+    if (counters_.TcpIdleTicks > kSilenceTicks &&
+        callPanel_.caption == CallPanelCaption::Disconnect) {
+      traceEvent("silêncio na conexão TCP");
+      triggerCallPanel();
+    } else if (session_.TcpConnected) {
+      ++counters_.TcpIdleTicks;
+    }
+    if (counters_.SessionPhase < kPhaseTarget) {
+      ++counters_.SessionPhase;
+    }
+    if (session_.PanelFirmware < 0x13) {
+      setVisible(Control::SEDTMFLevel, false);
+      setEnabled(Control::LDTMFLevel, false);
+    }
+  } else {
+    tickOffline();
+  }
+  if (counters_.IdleTicks < std::numeric_limits<std::int32_t>::max()) {
+    ++counters_.IdleTicks;
+  }
+  if (poll_) {
+    poll_->refreshOnlinePage();
+  }
+  if (poll_ && pollDue()) {
+    pollRunning_ = true;
+    const bool ran = poll_->RunPollCycle();
+    pollRunning_ = false;
+    if (!ran) {
+      ++counters_.PollTicks;
+    }
+  } else {
+    ++counters_.PollTicks;
+  }
+  if (counters_.PollTicks > 1000) {
+    counters_.PollTicks = 1001;
+  }
+}
+
+}  // namespace zelvox::link

@@ -1,0 +1,210 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "link/bytes.h"
+#include "link/engine/event_pump.h"
+#include "link/engine/link_settings.h"
+#include "link/engine/link_trace.h"
+#include "link/engine/link_window.h"
+#include "link/engine/modem_text.h"
+#include "link/engine/transfer_hooks.h"
+#include "link/engine/transport.h"
+#include "link/link_state.h"
+
+namespace zelvox::link {
+
+// Tick counters of the session timer; one tick is one 100 ms timer event.
+struct LinkCounters {
+  std::int32_t IdleTicks = 0;  // silence since the last byte sent or received
+  std::int32_t ReplyTimeoutTicks = 20;
+  std::int32_t KeepAliveTicks = 0;
+  std::int32_t PollTicks = 0;
+  std::int32_t TcpIdleTicks = 0;
+  std::uint8_t SessionPhase = 1;
+  std::int32_t ProgressTotal = 0;  // with LinkState::ProgressBytes: the status bar's progress
+};
+
+struct SessionState {
+  bool Connected = false;
+  bool Disconnecting = false;
+  bool CancelRequested = false;
+  bool TcpConnected = false;
+  bool IncomingCall = false;
+  bool CarrierLost = false;
+  bool ModemReady = false;
+  std::string PanelPassword = "502413";
+  std::uint8_t RelayMedium = 0;
+  std::uint8_t PanelModel = 0;
+  std::uint8_t PanelFirmware = 0x90;
+  std::string LocalIP;
+};
+
+// The link to one panel: the modem and the TCP client, the connect command
+// with its session, the 100 ms timer and the send-and-wait idiom that every
+// requester uses. Runs on one thread; every wait services the event pump, so
+// the engine's own handlers (bytes, ticks, the connect command) nest inside
+// its waits exactly as they do in the program.
+class LinkEngine {
+ public:
+  struct Dependencies {
+    EventPump& pump;
+    Transport& serial;
+    Transport& tcp;
+    LinkWindow& window;
+    LinkTrace& trace;
+    std::function<LinkSettings()> loadSettings;
+    std::function<std::string()> localAddress;  // GetLocalIP: this computer's IPv4, or empty
+  };
+
+  explicit LinkEngine(Dependencies deps);
+  ~LinkEngine();
+  LinkEngine(const LinkEngine&) = delete;
+  LinkEngine& operator=(const LinkEngine&) = delete;
+
+  // --- program life ---------------------------------------------------------
+  // Loads the settings and, unless the modem is disabled, opens the port and
+  // initialises the modem (waits up to two seconds of silence for "OK").
+  void InitModem();
+  // The 100 ms tick.
+  void OnlineTimerTimer();
+  // The main window's close query: true when the window may close.
+  bool FormCloseQuery();
+  // The main window goes away: both channels are closed.
+  void FormDestroy();
+
+  // --- the connect command --------------------------------------------------
+  // What the command does depends on its caption: connect, cancel or disconnect.
+  void CallPanelExecute();
+  // Triggering the command from code runs it only while it is enabled.
+  void triggerCallPanel();
+  const CallPanelState& callPanel() const { return callPanel_; }
+  void setCallPanelEnabled(bool enabled);
+
+  // --- send and wait --------------------------------------------------------
+  // The request to send next: bytes 0..L (length, code, data), no checksum.
+  void setRequest(ByteView packet);
+  std::uint8_t requestCode() const { return tx_.size() > 1 ? tx_[1] : 0; }
+  // Sends the request (checksum and framing added) on the active channel.
+  void SendPacket(bool countProgress);
+  // Services events while LinkStatus holds `waiting`, IdleTicks is below
+  // ReplyTimeoutTicks and the channel is up. True when a good reply came in
+  // time (LinkStatus 0 and IdleTicks still below the time-out).
+  bool waitForReply(ReplyState waiting);
+  // The whole idiom for one request: LinkStatus 6, send, wait; the reply's
+  // data bytes (RxBuffer[2] on) when a good reply with the request's code | 0x80
+  // arrived in time. The bytes stay valid until the next request.
+  std::optional<std::span<const std::uint8_t>> Exchange(ByteView request);
+  // Services events until done() holds or the session ends; false on the latter.
+  bool waitWhileConnected(const std::function<bool()>& done);
+  // The channel of the session can still carry packets.
+  bool linkUp() const;
+
+  // --- state ----------------------------------------------------------------
+  LinkState& link() { return link_; }
+  const LinkState& link() const { return link_; }
+  LinkCounters& counters() { return counters_; }
+  const LinkCounters& counters() const { return counters_; }
+  SessionState& session() { return session_; }
+  const SessionState& session() const { return session_; }
+  const LinkSettings& settings() const { return settings_; }
+  const ModemText& RxText() const { return rxText_; }
+  const std::optional<ConnectRequest>& lastRequest() const { return lastRequest_; }
+
+  ControlState control(Control c) const { return controls_[static_cast<std::size_t>(c)]; }
+  void setControl(Control c, ControlState state);
+  void setEnabled(Control c, bool enabled);
+  void setVisible(Control c, bool visible);
+  void setStatus(StatusPanel panel, std::string_view text);
+  void repaintStatusBar();
+  void showNotice(std::string_view text);
+
+  void setPollCycle(PollCycle* poll) { poll_ = poll; }
+  // The first status reply of a session fixes the panel's model and firmware.
+  void SetPanelIdentity(std::uint8_t model, std::uint8_t firmware);
+
+  EventPump& pump() { return pump_; }
+  LinkWindow& window() { return window_; }
+  LinkTrace& trace() { return trace_; }
+  // Ticks handled since the engine was made.
+  std::int64_t tickCount() const { return tickCount_; }
+
+  // A reply wait never outlasts its time-out by more than this many ticks, even
+  // when bytes keep coming without a valid reply (line noise, a flooding peer).
+  static constexpr std::int32_t kMaxReplyExtraTicks = 300;
+
+ private:
+  struct SerialEvents final : TransportListener {
+    explicit SerialEvents(LinkEngine& e) : engine(e) {}
+    void transportConnected() override {}
+    void transportReceived(std::span<const std::uint8_t> bytes) override;
+    void transportError(const std::string& reason) override;
+    LinkEngine& engine;
+  };
+  struct TcpEvents final : TransportListener {
+    explicit TcpEvents(LinkEngine& e) : engine(e) {}
+    void transportConnected() override;
+    void transportReceived(std::span<const std::uint8_t> bytes) override;
+    void transportError(const std::string& reason) override;
+    LinkEngine& engine;
+  };
+
+  // Connect command branches.
+  void openSession();
+  void cancelAttempt();
+  void closeSession();
+  void setCallPanel(CallPanelCaption caption, int icon);
+
+  // Channels.
+  void SerialRxChar(std::span<const std::uint8_t> bytes);
+  void socketRead(std::span<const std::uint8_t> bytes);
+  void socketError(const std::string& reason);
+  void openTcp(const std::string& destination, std::uint16_t port);
+  void closeTcp();
+  void closeModem();
+  bool dial(const std::string& number);
+  void writeSerialText(const std::string& text);
+  void SelectRelayAccount(const std::string& account);
+  void SendRelayFrame(ByteView frameWithoutCheck);
+  void SendRelayRequest(std::uint8_t type, std::uint8_t medium, const std::string& account);
+  void failAccount(std::string_view text);
+  void sendKeepAlive();
+  void writePacket(const Bytes& packetWithChecksum);
+  void traceEvent(const std::string& text);
+  void traceFrame(bool outgoing, ByteView bytes);
+  void tickOffline();
+  bool pollDue() const;
+
+  EventPump& pump_;
+  Transport& serial_;
+  Transport& tcp_;
+  LinkWindow& window_;
+  LinkTrace& trace_;
+  std::function<LinkSettings()> loadSettings_;
+  std::function<std::string()> localAddress_;
+  SerialEvents serialEvents_{*this};
+  TcpEvents tcpEvents_{*this};
+  PollCycle* poll_ = nullptr;
+
+  LinkState link_;
+  Bytes tx_;  // TxPacket: bytes 0..L, and the checksum once sent
+  bool SendBusy = false;
+  LinkCounters counters_;
+  SessionState session_;
+  LinkSettings settings_;
+  ModemText rxText_;
+  std::optional<ConnectRequest> lastRequest_;
+  bool onTcpRoute_ = false;  // the current or last attempt uses TCP
+  bool pollRunning_ = false;
+  std::int64_t tickCount_ = 0;
+
+  CallPanelState callPanel_;
+  std::array<ControlState, static_cast<std::size_t>(Control::Count)> controls_{};
+};
+
+}  // namespace zelvox::link

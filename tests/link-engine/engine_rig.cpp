@@ -1,0 +1,175 @@
+#include "engine_rig.h"
+
+#include "link/checksum.h"
+#include "link/panel_commands.h"
+#include "link/relay_frame.h"
+
+namespace zelvox::test {
+
+bool CountingPoll::RunPollCycle() {
+  ++cycles;
+  cycleTicks.push_back(engine ? engine->tickCount() : 0);
+  if (engine && endStartUp && engine->counters().SessionPhase == 12) {
+    engine->counters().SessionPhase = 13;
+  }
+  if (engine) {
+    engine->counters().PollTicks = 0;
+  }
+  return true;
+}
+
+EngineRig::EngineRig() {
+  settings.modemDisabled = "1";
+  settings.portName = "COM1";
+  settings.portDevice = "/dev/ttyS0";
+}
+
+void EngineRig::start() {
+  engine = std::make_unique<link::LinkEngine>(link::LinkEngine::Dependencies{
+      pump, serial, tcp, window, trace, [this] { return settings; }, [this] { return localIp; }});
+  transfers = std::make_unique<link::BlockTransfers>(*engine, hooks, image);
+  poll.engine = engine.get();
+  engine->setPollCycle(&poll);
+  pump.setTickHandler([this] { engine->OnlineTimerTimer(); });
+  engine->InitModem();
+}
+
+void EngineRig::connect(const link::ConnectRequest& request) {
+  window.connectAnswers.push_back(request);
+  engine->CallPanelExecute();
+}
+
+link::ConnectRequest viaAddress(std::string address) {
+  link::ConnectRequest r;
+  r.route = link::ConnectRoute::Address;
+  r.address = std::move(address);
+  r.password = "502413";
+  return r;
+}
+
+link::ConnectRequest viaAccount(std::string account) {
+  link::ConnectRequest r;
+  r.route = link::ConnectRoute::Account;
+  r.account = std::move(account);
+  r.password = "502413";
+  return r;
+}
+
+link::ConnectRequest viaPhone(std::string number) {
+  link::ConnectRequest r;
+  r.route = link::ConnectRoute::Phone;
+  r.phoneNumber = std::move(number);
+  r.password = "502413";
+  return r;
+}
+
+link::Bytes packet(std::uint8_t code, link::ByteView data) {
+  link::Bytes p;
+  p.reserve(data.size() + 4);
+  p.push_back(static_cast<std::uint8_t>(data.size() + 1));
+  p.push_back(code);
+  for (std::uint8_t b : data) {
+    p.push_back(b);
+  }
+  link::appendChecksum(p);
+  return p;
+}
+
+std::optional<link::Bytes> basicAnswer(const link::Bytes& request, std::uint8_t loginLetter) {
+  switch (request[1]) {
+    case link::command::Ping:
+      return packet(0x90);
+    case link::command::Login:
+      return packet(loginLetter);
+    case link::command::Logout:
+      return packet(0x95);
+    default:
+      return std::nullopt;
+  }
+}
+
+ScriptedPanel::ScriptedPanel(fakes::SimulatedPump& pump, fakes::FakeTransport& channel, bool modem)
+    : pump_(pump), channel_(channel), modem_(modem) {
+  answer = [](const link::Bytes& r) { return basicAnswer(r); };
+  channel_.onWrite = [this](std::span<const std::uint8_t> b) { received(b); };
+  channel_.onOpen = [this](const link::Endpoint&) {
+    online_ = false;
+    text_.clear();
+    deframer_.clear();
+  };
+}
+
+void ScriptedPanel::received(std::span<const std::uint8_t> bytes) {
+  if (!modem_) {
+    const auto frame = link::parseRelayFrame(bytes);
+    if (!frame) {
+      return;
+    }
+    if (frame->isData()) {
+      handle(frame->body);
+      return;
+    }
+    controlFrames.emplace_back(bytes.begin(), bytes.end());
+    if (!receiver) {
+      return;
+    }
+    if (frame->type == link::kOpeningRequestType) {
+      if (answerOpening) {
+        const std::uint8_t one[] = {0x01};
+        channel_.reply(*link::buildControlFrame(link::kOpeningRequestType, one), replyDelayMs);
+      }
+      return;
+    }
+    if (control && !frame->body.empty()) {
+      if (const auto result = control(frame->type, frame->body[0])) {
+        const std::uint8_t r[] = {*result};
+        channel_.reply(*link::buildControlFrame(frame->type, r), replyDelayMs);
+      }
+    }
+    return;
+  }
+  for (std::uint8_t b : bytes) {
+    if (!online_) {
+      text_.push_back(static_cast<char>(b));
+      if (b == '\r') {
+        const std::string line = text_;
+        text_.clear();
+        if (!answerModemCommands) {
+          continue;
+        }
+        if (line.starts_with("ATD")) {
+          if (!answerDial) {
+            continue;
+          }
+          online_ = true;
+          channel_.replyText("\r\nCONNECT 300\r\n", 500);
+        } else if (line.starts_with("AT")) {
+          channel_.replyText("\r\nOK\r\n", 20);
+        }
+      }
+      continue;
+    }
+    if (auto p = deframer_.feed(b)) {
+      handle(*p);
+    }
+  }
+}
+
+void ScriptedPanel::handle(const link::Bytes& request) {
+  requests.push_back(request);
+  requestTicks.push_back(pump_.ticks());
+  if (!answer) {
+    return;
+  }
+  const auto reply = answer(request);
+  if (!reply) {
+    return;
+  }
+  if (modem_) {
+    channel_.reply(link::frameSerial(*reply), replyDelayMs);
+  } else {
+    channel_.reply(*link::buildDataFrame(*reply), replyDelayMs);
+  }
+}
+
+}  // namespace zelvox::test

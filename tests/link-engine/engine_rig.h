@@ -1,0 +1,113 @@
+#pragma once
+
+// A link engine on the simulated clock with fake channels, a recording window
+// and hooks; peers are either scripted here (ScriptedPanel) or the simulator's
+// cores (SimulatedPeer).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fakes/fake_transport.h"
+#include "fakes/recording_window.h"
+#include "fakes/simulated_pump.h"
+#include "image/config_image.h"
+#include "link/bytes.h"
+#include "link/engine/block_transfers.h"
+#include "link/engine/link_engine.h"
+#include "link/serial_framing.h"
+
+namespace zelvox::test {
+
+// A poll cycle that only counts; the first call ends the start-up phase like
+// the first status reply does.
+struct CountingPoll final : link::PollCycle {
+  bool RunPollCycle() override;
+  void refreshOnlinePage() override { ++refreshes; }
+  link::LinkEngine* engine = nullptr;
+  int cycles = 0;
+  int refreshes = 0;
+  std::vector<std::int64_t> cycleTicks;
+  bool endStartUp = true;
+};
+
+struct RecordingTrace final : link::LinkTrace {
+  bool eventsEnabled() const override { return true; }
+  bool framesEnabled() const override { return true; }
+  void event(const std::string& text) override { events.push_back(text); }
+  void frame(bool outgoing, std::span<const std::uint8_t> bytes) override {
+    frames.push_back({outgoing, link::Bytes(bytes.begin(), bytes.end())});
+  }
+  std::vector<std::string> events;
+  std::vector<std::pair<bool, link::Bytes>> frames;
+};
+
+struct EngineRig {
+  EngineRig();
+  // Makes the engine and runs InitModem (the start sequence's part of it).
+  void start();
+
+  fakes::SimulatedPump pump;
+  fakes::FakeTransport serial{pump, fakes::FakeTransport::Kind::Serial};
+  fakes::FakeTransport tcp{pump, fakes::FakeTransport::Kind::Tcp};
+  fakes::RecordingWindow window;
+  fakes::RecordingHooks hooks;
+  RecordingTrace trace;
+  CountingPoll poll;
+  link::LinkSettings settings;
+  std::string localIp = "127.0.0.1";
+  image::ConfigImage image;
+  std::unique_ptr<link::LinkEngine> engine;
+  std::unique_ptr<link::BlockTransfers> transfers;
+
+  // The connect command as the user clicks it, with this dialog answer.
+  void connect(const link::ConnectRequest& request);
+  link::LinkEngine& e() { return *engine; }
+};
+
+link::ConnectRequest viaAddress(std::string address = "127.0.0.1");
+link::ConnectRequest viaAccount(std::string account = "1B2C");
+link::ConnectRequest viaPhone(std::string number = "5551234");
+
+// A reply packet with its checksum: L, code, data, CRC.
+link::Bytes packet(std::uint8_t code, link::ByteView data = {});
+
+// A panel answering from a script, on a TCP (data frames) or modem (AT dialogue
+// and STX/ETX) channel. answer() gets each request packet (with its checksum)
+// and returns the reply packet, or nullopt for no reply.
+class ScriptedPanel {
+ public:
+  ScriptedPanel(fakes::SimulatedPump& pump, fakes::FakeTransport& channel, bool modem);
+
+  std::function<std::optional<link::Bytes>(const link::Bytes& request)> answer;
+  std::int64_t replyDelayMs = 30;
+  bool answerModemCommands = true;
+  bool answerDial = true;  // false: the number never answers
+  std::vector<link::Bytes> requests;
+  std::vector<std::int64_t> requestTicks;  // pump tick count when each request arrived
+
+  // The receiver program's answers on the account route: the opening request
+  // and, per medium letter, the query and attach results (nullopt: no answer).
+  bool receiver = false;
+  bool answerOpening = true;
+  std::function<std::optional<std::uint8_t>(std::uint8_t type, std::uint8_t medium)> control;
+  std::vector<link::Bytes> controlFrames;
+
+ private:
+  void received(std::span<const std::uint8_t> bytes);
+  void handle(const link::Bytes& request);
+  fakes::SimulatedPump& pump_;
+  fakes::FakeTransport& channel_;
+  bool modem_;
+  std::string text_;
+  link::SerialDeframer deframer_;
+  bool online_ = false;
+};
+
+// A panel that answers ping, login ('P') and logout, and nothing else unless told.
+std::optional<link::Bytes> basicAnswer(const link::Bytes& request, std::uint8_t loginLetter = 'P');
+
+}  // namespace zelvox::test
