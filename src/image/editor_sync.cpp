@@ -653,12 +653,13 @@ UpdateResult UpdateEEPROM(EditorState& s, ConfigImage& image, const PanelSession
 
   const bool account0 = updateAccount(s.MaskEdit1, img, kAccount0);
   const bool account1 = account0 && updateAccount(s.MaskEdit2, img, kAccount1);
-  s.MaskEdit1 = showAccount(img, kAccount0);
-  s.MaskEdit2 = showAccount(img, kAccount1);
+  // A failed account keeps the editors' texts, so the user sees what to correct.
   if (!account0)
     return invalidAccount("MaskEdit1", "Conta 0");
   if (!account1)
     return invalidAccount("MaskEdit2", "Conta 1");
+  s.MaskEdit1 = showAccount(img, kAccount0);
+  s.MaskEdit2 = showAccount(img, kAccount1);
 
   updateSpins(s, img, kSpinBytes);
   // Panels before firmware 1.2 take an entry time of 0 as "no entry time".

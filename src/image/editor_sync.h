@@ -45,7 +45,9 @@ UpdateResult UpdateEEPROM(EditorState& state, ConfigImage& image, const PanelSes
 
 // Applies the model table row of state.RadioGroup_modelo_KVR to the
 // presentation (zone count, PGM 2, network pages, overload option, reporting
-// mode list, limiting RadioGroup4 to it) and refills the zone grid from the image.
+// mode list, limiting RadioGroup4 to it) and refills the zone grid from the
+// image. Run it whenever the selection changes (the selector's click handler):
+// UpdateEEPROM writes the zone rows of the selected model as the grid holds them.
 void ApplyModelProfile(const ConfigImage& image, EditorState& state);
 
 // Presentation rules of the connected panel's firmware, applied on the first
