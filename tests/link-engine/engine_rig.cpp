@@ -75,6 +75,34 @@ link::Bytes packet(std::uint8_t code, link::ByteView data) {
   return p;
 }
 
+MemoryPanel::MemoryPanel() {
+  for (std::size_t i = 0; i < memory.size(); ++i) {
+    memory[i] = static_cast<std::uint8_t>((i * 7 + i / 256) & 0xFF);
+  }
+}
+
+std::optional<link::Bytes> MemoryPanel::answer(const link::Bytes& r) {
+  if (r.size() < 5) {
+    return basicAnswer(r);
+  }
+  const auto address = static_cast<std::uint16_t>(r[2] << 8 | r[3]);
+  const std::uint8_t n = r[4];
+  if (r[1] == link::command::MemoryRead) {
+    reads.emplace_back(address, n);
+    return packet(0x92, link::ByteView(memory).subspan(address, n));
+  }
+  if (r[1] == link::command::MemoryWrite || r[1] == link::command::EventCodeWrite) {
+    writes.push_back(r);
+    for (std::size_t k = 0; k < n; ++k) {
+      memory[address + k] = r[5 + k];
+    }
+    const bool echo = firmware >= 0x16;
+    const std::uint8_t e[] = {echo ? r[2] : std::uint8_t{0}, echo ? r[3] : std::uint8_t{0}};
+    return packet(static_cast<std::uint8_t>(r[1] | 0x80), e);
+  }
+  return basicAnswer(r);
+}
+
 std::optional<link::Bytes> basicAnswer(const link::Bytes& request, std::uint8_t loginLetter) {
   switch (request[1]) {
     case link::command::Ping:

@@ -40,7 +40,11 @@ struct RecordingTrace final : link::LinkTrace {
   void event(const std::string& text) override { events.push_back(text); }
   void frame(bool outgoing, std::span<const std::uint8_t> bytes) override {
     frames.push_back({outgoing, link::Bytes(bytes.begin(), bytes.end())});
+    if (onFrame) {
+      onFrame(outgoing);
+    }
   }
+  std::function<void(bool outgoing)> onFrame;
   std::vector<std::string> events;
   std::vector<std::pair<bool, link::Bytes>> frames;
 };
@@ -105,6 +109,17 @@ class ScriptedPanel {
   std::string text_;
   link::SerialDeframer deframer_;
   bool online_ = false;
+};
+
+// Panel memory behind a ScriptedPanel: answers block reads and writes (echoing
+// the address from firmware 0x16 on, 00 00 before), and ping, login, logout.
+struct MemoryPanel {
+  MemoryPanel();
+  std::optional<link::Bytes> answer(const link::Bytes& request);
+  std::array<std::uint8_t, 8192> memory{};
+  std::uint8_t firmware = 0x16;
+  std::vector<std::pair<std::uint16_t, std::uint8_t>> reads;  // address, count
+  std::vector<link::Bytes> writes;                            // whole requests
 };
 
 // A panel that answers ping, login ('P') and logout, and nothing else unless told.
