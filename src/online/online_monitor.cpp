@@ -53,103 +53,103 @@ OnlineMonitor::OnlineMonitor(LocalClock localClock) : localClock_(std::move(loca
 }
 
 std::optional<std::span<const std::uint8_t>> OnlineMonitor::Send(
-    PollLink& link, std::span<const std::uint8_t> request) {
-  link.ResetPollTicks();
-  return link.Exchange(request);
+    PollLink& host, std::span<const std::uint8_t> request) {
+  host.ResetPollTicks();
+  return host.Exchange(request);
 }
 
-bool OnlineMonitor::RunPollCycle(PollLink& link) {
+bool OnlineMonitor::RunPollCycle(PollLink& host) {
   if (cycleRunning_) {
     return false;
   }
   CycleGuard guard(cycleRunning_);
 
-  SendQueuedCommands(link);
+  SendQueuedCommands(host);
 
   // Outputs, on firmware above 1.1 only. The version is the one known now: 0x90 in the first
   // cycle of a session, before the first status reply has fixed it.
-  if (!link.Connected()) {
+  if (!host.Connected()) {
     return true;
   }
-  link.ResetKeepAliveTicks();
-  if (link.PanelFirmware() > kFirmwareWithOutputs) {
+  host.ResetKeepAliveTicks();
+  if (host.PanelFirmware() > kFirmwareWithOutputs) {
     page_.GBStatusPGMVisible = true;
-    if (auto reply = Send(link, link::outputRequest(link::output_command::QueryStates))) {
-      DecodeOutputReply(*reply, link.PanelModel(), status_, page_);
+    if (auto reply = Send(host, link::outputRequest(link::output_command::QueryStates))) {
+      DecodeOutputReply(*reply, host.PanelModel(), status_, page_);
     }
   } else {
     page_.GBStatusPGMVisible = false;
   }
 
-  if (!link.Connected()) {
+  if (!host.Connected()) {
     return true;
   }
-  link.ResetKeepAliveTicks();
-  if (auto reply = Send(link, link::troubleRequest())) {
+  host.ResetKeepAliveTicks();
+  if (auto reply = Send(host, link::troubleRequest())) {
     DecodeTroubleReply(*reply, status_);
   }
 
-  if (!link.Connected()) {
+  if (!host.Connected()) {
     return true;
   }
-  link.ResetKeepAliveTicks();
-  if (auto reply = Send(link, link::statusRequest())) {
-    if (link.SessionPhase() == kFirstStatusPhase) {
-      FirstStatus(link, *reply);
+  host.ResetKeepAliveTicks();
+  if (auto reply = Send(host, link::statusRequest())) {
+    if (host.SessionPhase() == kFirstStatusPhase) {
+      FirstStatus(host, *reply);
     }
     DecodeStatusReply(*reply, requests_, decimalSeparator_, status_, page_);
-    link.ResetKeepAliveTicks();
+    host.ResetKeepAliveTicks();
   }
   return true;
 }
 
-void OnlineMonitor::SendQueuedCommands(PollLink& link) {
-  // A request is taken (its flag cleared) only when it actually goes out, so one queued
-  // while the session closes waits for the next session's cycle.
-  if (requests_.BypassRequest && link.Connected()) {
+void OnlineMonitor::SendQueuedCommands(PollLink& host) {
+  // A request is taken (its flag cleared) only when it actually goes out; one still queued
+  // when the session closes is dropped by the next offline tick.
+  if (requests_.BypassRequest && host.Connected()) {
     requests_.BypassRequest = false;
-    Send(link, link::bypassRequest(requests_.BypassSelection));
+    Send(host, link::bypassRequest(requests_.BypassSelection));
   }
 
-  if (requests_.ClockRequest && link.Connected()) {
+  if (requests_.ClockRequest && host.Connected()) {
     requests_.ClockRequest = false;
     const link::PanelClockSetting clock{page_.DateTimePicker1.year,   page_.DateTimePicker1.month,
                                         page_.DateTimePicker1.day,    page_.DateTimePicker2.hour,
                                         page_.DateTimePicker2.minute, page_.DateTimePicker2.second};
     // The pickers only hold calendar dates; a value the clock command cannot carry is dropped.
     if (auto request = link::clockRequest(clock)) {
-      Send(link, *request);
+      Send(host, *request);
     }
   }
 
-  if (requests_.ArmRequest && link.Connected()) {
+  if (requests_.ArmRequest && host.Connected()) {
     requests_.ArmRequest = false;
-    const auto reply = Send(link, link::armRequest(requests_.ArmMode));
+    const auto reply = Send(host, link::armRequest(requests_.ArmMode));
     if (reply && !reply->empty() && ((*reply)[0] & kOpenZonesBit) != 0) {
-      link.ShowNotice("ERRO zonas abertas");
+      host.ShowNotice("ERRO zonas abertas");
     }
   }
 
-  if (requests_.OutputRequest != 0 && link.Connected()) {
-    Send(link, link::outputRequest(requests_.OutputRequest));
+  if (requests_.OutputRequest != 0 && host.Connected()) {
+    Send(host, link::outputRequest(requests_.OutputRequest));
     requests_.OutputRequest = 0;
   }
 
-  if (requests_.ClearTriggersRequest && link.Connected()) {
+  if (requests_.ClearTriggersRequest && host.Connected()) {
     requests_.ClearTriggersRequest = false;
-    Send(link, link::clearTriggersRequest());
+    Send(host, link::clearTriggersRequest());
     page_.BtnLimparDisparos.enabled = true;
   }
 }
 
-void OnlineMonitor::FirstStatus(PollLink& link, std::span<const std::uint8_t> data) {
+void OnlineMonitor::FirstStatus(PollLink& host, std::span<const std::uint8_t> data) {
   const std::uint8_t model = data.size() > 0 ? data[0] : 0;
   const std::uint8_t firmware = data.size() > 1 ? data[1] : 0;
-  link.SetPanelIdentity(model, firmware);
-  link.RefreshEditorsFromImage();
-  link.ShowTransferCommands();
-  link.SetSessionPhase(kMonitoringPhase);
-  link.SetEventListsEnabled(firmware >= kFirmwareWithEventLists);
+  host.SetPanelIdentity(model, firmware);
+  host.RefreshEditorsFromImage();
+  host.ShowTransferCommands();
+  host.SetSessionPhase(kMonitoringPhase);
+  host.SetEventListsEnabled(firmware >= kFirmwareWithEventLists);
 }
 
 void OnlineMonitor::RefreshOnlinePage(const RefreshContext& context) {
@@ -221,17 +221,17 @@ ZoneCell OnlineMonitor::DrawZoneCell(int column, int row, std::uint8_t panelMode
                               panelModel);
 }
 
-void OnlineMonitor::BtnAtvDtvClick(PollLink& link) {
+void OnlineMonitor::BtnAtvDtvClick(PollLink& host) {
   if (armWaiting_) {
     return;  // already waiting for the cycle to take the previous click
   }
-  link.ActivateOnlinePage();
+  host.ActivateOnlinePage();
   page_.BtnAtvDtv.enabled = false;
   requests_.ArmMode = ArmModeForSelection(copies_, page_);
   requests_.ArmRequest = true;
   armWaiting_ = true;
-  while (requests_.ArmRequest && link.RequestsCanBeTaken()) {
-    link.WaitForEvents();
+  while (requests_.ArmRequest && host.RequestsCanBeTaken()) {
+    host.WaitForEvents();
   }
   armWaiting_ = false;
   requests_.BypassSelection = {};
@@ -276,8 +276,8 @@ void OnlineMonitor::BtnLimparDisparosClick() {
   page_.BtnLimparDisparos.enabled = false;
 }
 
-void OnlineMonitor::Button4Click(PollLink& link) {
-  link.ActivateOnlinePage();
+void OnlineMonitor::Button4Click(PollLink& host) {
+  host.ActivateOnlinePage();
   requests_.ClockRequest = true;
   page_.Button4.enabled = false;
 }

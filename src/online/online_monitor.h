@@ -46,7 +46,7 @@ class OnlineMonitor {
   // progress (a tick nested in one of its waits); the caller then counts the tick as one
   // without a poll. The cycle ends early when the session closes during one of its waits;
   // requests not yet sent stay queued.
-  bool RunPollCycle(PollLink& link);
+  bool RunPollCycle(PollLink& host);
   bool PollCycleRunning() const { return cycleRunning_; }
 
   // The tick's page refresh: the blink on every Online tick and, once every ten of them, the
@@ -63,7 +63,7 @@ class OnlineMonitor {
   // Queues an arm/disarm request for the selected mode and waits, servicing events, until a
   // poll cycle has taken it, the session ends or a block transfer starts (the request then
   // stays queued). Clears the bypass selection.
-  void BtnAtvDtvClick(PollLink& link);
+  void BtnAtvDtvClick(PollLink& host);
   // Toggles the zone of the clicked cell in the bypass selection and queues the bypass
   // command (cells past zone 48 only queue it).
   void DrawGrid1SelectCell(int column, int row);
@@ -74,7 +74,7 @@ class OnlineMonitor {
   void BtnPGM2Click();
   void BtnLimparDisparosClick();
   // Queues the clock command with the pickers' date and time.
-  void Button4Click(PollLink& link);
+  void Button4Click(PollLink& host);
 
   // After each successful configuration download or upload: the partition layout the arm
   // selector offers.
@@ -91,10 +91,10 @@ class OnlineMonitor {
   std::uint8_t DisplayTicks() const { return displayTicks_; }
 
  private:
-  void SendQueuedCommands(PollLink& link);
-  std::optional<std::span<const std::uint8_t>> Send(PollLink& link,
+  void SendQueuedCommands(PollLink& host);
+  std::optional<std::span<const std::uint8_t>> Send(PollLink& host,
                                                     std::span<const std::uint8_t> request);
-  void FirstStatus(PollLink& link, std::span<const std::uint8_t> data);
+  void FirstStatus(PollLink& host, std::span<const std::uint8_t> data);
   void OutputClick(std::uint8_t request);
   void OnceASecond(const RefreshContext& context);
   void DropQueuedRequests();
