@@ -112,13 +112,13 @@ struct EditorState {
   // Temporizada, Seguidora, 24 horas, Pânico, Emergência Médica, Incêndio),
   // 4 fast, 5 smart, 6 silent, 7 the column headed "N/A", 8 chime; yes/no
   // columns hold "1" or "0". Rows above the zone count keep whatever they hold.
-  std::array<std::array<std::string, kZonesGridCols>, kZonesGridRows> ZonesGrid{};
+  std::array<std::array<std::string, kZonesGridCols>, kZonesGridRows> ZonesGrid;
 
   // --- Page "Senhas" ------------------------------------------------------
   // PassGrid[row][col]: row 0 headers, row s + 1 = code slot s. Columns: 0 label,
   // 1 code digits 1-4, 2 partition A, 3 partition B, 4 arm only, 5 bypass
   // ("1"/"0"), 6 (hidden) code digits 5-6. An empty column 1 = no code.
-  std::array<std::array<std::string, kPassGridCols>, kPassGridRows> PassGrid{};
+  std::array<std::array<std::string, kPassGridCols>, kPassGridRows> PassGrid;
 
   // --- Page "Comunicação" -------------------------------------------------
   std::string MaskEdit1 = "0000";   // account "Conta 0": four hex digits (0-9, B-F)
@@ -134,7 +134,7 @@ struct EditorState {
   int SpinEdit_trytocall = 9;  // dialling attempts (1-9)
   // PhonesGrid[row][col]: row 0 headers, row k = phone slot k (1-9; row 9 is
   // never shown). Columns: 0 slot label, 1 function, 2 number text.
-  std::array<std::array<std::string, kPhonesGridCols>, kPhonesGridRows> PhonesGrid{};
+  std::array<std::array<std::string, kPhonesGridCols>, kPhonesGridRows> PhonesGrid;
 
   // --- Page "PGM" ---------------------------------------------------------
   int RadioGroupPGM1 = 0;      // PGM 1 event (0-12)
