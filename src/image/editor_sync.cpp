@@ -389,34 +389,20 @@ void updateZones(const EditorState& s, Bytes img) {
 
 // --- Phones (585-674) -----------------------------------------------------------
 
-char phoneChar(std::uint8_t nibble) {
-  switch (nibble) {
-    case 0xA:
-      return '0';
-    case 0xD:
-      return ',';
-    case 0xE:
-      return '*';
-    case 0xF:
-      return '#';
-    default:
-      return kHexUpper[nibble];  // 1-9, and the letters B and C
-  }
-}
+// Phone nibbles as the grid shows them: 0 ends the number, 0xA is the digit 0,
+// 0xB and 0xC are shown as letters but never written, 0xD-0xF are ',', '*', '#'.
+constexpr std::array<char, 16> kPhoneChars{'\0', '1', '2', '3', '4', '5', '6', '7',
+                                           '8',  '9', '0', 'B', 'C', ',', '*', '#'};
+constexpr std::uint8_t kPhonePause = 0xD;
 
+// The nibble written for a character; anything outside the phone character set
+// (a blank, a letter) becomes a pause.
 std::uint8_t phoneNibble(char c) {
-  if (c >= '1' && c <= '9')
-    return static_cast<std::uint8_t>(c - '0');
-  switch (c) {
-    case '0':
-      return 0xA;
-    case '*':
-      return 0xE;
-    case '#':
-      return 0xF;
-    default:
-      return 0xD;  // ',' and anything outside the phone character set
+  for (std::uint8_t n = 1; n < kPhoneChars.size(); ++n) {
+    if (kPhoneChars[n] == c && n != 0xB && n != 0xC)
+      return n;
   }
+  return kPhonePause;
 }
 
 void showPhones(ConstBytes img, EditorState& s) {
@@ -427,7 +413,7 @@ void showPhones(ConstBytes img, EditorState& s) {
       const std::uint8_t n = nibbleAt(field, i);
       if (n == 0)
         break;
-      number += phoneChar(n);
+      number += kPhoneChars[n];
     }
     s.PhonesGrid[k][2] = number;
   }

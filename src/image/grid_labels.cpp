@@ -2,23 +2,31 @@
 
 namespace zelvox::image {
 
+namespace {
+
+struct SlotLabel {
+  int slot;
+  std::string_view label;
+};
+
+// Slots whose row carries a role instead of the plain slot number.
+constexpr std::array<SlotLabel, 6> kSlotLabels{{
+    {0, "Master"},
+    {59, "59 / PGM1"},
+    {60, "60 / PGM2"},
+    {61, "Coa\xE7\xE3o"},
+    {62, "Instalador"},
+    {63, "Config. Remota"},
+}};
+
+}  // namespace
+
 std::string passGridLabel(int slot) {
-  switch (slot) {
-    case 0:
-      return "Master";
-    case 59:
-      return "59 / PGM1";
-    case 60:
-      return "60 / PGM2";
-    case 61:
-      return "Coa\xE7\xE3o";
-    case 62:
-      return "Instalador";
-    case 63:
-      return "Config. Remota";
-    default:
-      return std::to_string(slot);
+  for (const SlotLabel& l : kSlotLabels) {
+    if (l.slot == slot)
+      return std::string(l.label);
   }
+  return std::to_string(slot);
 }
 
 std::string phoneRowLabel(int row) {
