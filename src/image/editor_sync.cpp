@@ -627,7 +627,7 @@ UpdateResult UpdateEEPROM(EditorState& s, ConfigImage& image, const PanelSession
   if (img[kGprsFloorByte] < kGprsFloor)
     img[kGprsFloorByte] = kGprsFloor;
   s.presentation.firstPageToFront = true;
-  image.model = static_cast<std::uint8_t>(s.RadioGroup_modelo_KVR);
+  image.model = modelByIndex(s.RadioGroup_modelo_KVR).index;
 
   if (s.RadioGroup5 >= 0) {
     img[kSensorWiring] = EncodeDigitPair(static_cast<std::uint8_t>(s.RadioGroup5)) & 0x0F;

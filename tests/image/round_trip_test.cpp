@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <random>
+#include <string>
 
 #include "image/editor_state.h"
 #include "image/editor_sync.h"
@@ -82,6 +83,39 @@ TEST(ImageRoundTrip, WriteBackOfOtherEditorsKeepsEveryReservedBit) {
       ASSERT_TRUE(UpdateEEPROM(state, target, session).ok());
       expectSameOutsideMask(before, target);
     }
+  }
+}
+
+TEST(ImageRoundTrip, EditorValuesNoWidgetWouldHoldStayInsideTheirFields) {
+  for (int extreme : {-1, -100000, 256, 100000}) {
+    EditorState s = defaultEditorState();
+    for (int EditorState::*spin :
+         {&EditorState::RadioGroup_modelo_KVR, &EditorState::SpinEdit2, &EditorState::SpinEdit6,
+          &EditorState::SpinEdit_max_trig, &EditorState::SpinEdit4, &EditorState::RadioGroup2,
+          &EditorState::RadioGroup4, &EditorState::RadioGroup5, &EditorState::RadioGroupPGM1,
+          &EditorState::RadioGroupPGM2mode, &EditorState::SEPortaIP1,
+          &EditorState::SEGPRSReconnectionTime, &EditorState::RGEthGPRSPrio}) {
+      s.*spin = extreme;
+    }
+    const std::string junk(5000, '\xFF');
+    for (auto& row : s.PassGrid)
+      row.fill(junk);
+    for (auto& row : s.ZonesGrid)
+      row.fill(junk);
+    for (auto& row : s.PhonesGrid)
+      row.fill(junk);
+    s.JvIPLocal = junk + "." + std::string(400, '9');
+    s.EdtDNSDestino1 = s.MEPINOperadora2 = junk;
+
+    std::mt19937 rng(static_cast<unsigned>(extreme));
+    const ConfigImage before = randomImage(rng);
+    ConfigImage img = before;
+    ASSERT_TRUE(UpdateEEPROM(s, img, {}).ok());
+    expectSameOutsideMask(before, img);
+    EXPECT_LE(img.model, 3);
+    ShowEEPROM(img, s, {});  // and back: every selection lands inside its list
+    EXPECT_LT(s.RadioGroup4, static_cast<int>(s.presentation.RadioGroup4Items.size()));
+    EXPECT_LE(s.RadioGroupPGM1, 12);
   }
 }
 
