@@ -1,0 +1,19 @@
+#include <QApplication>
+
+#include "ui/cp1252.h"
+#include "ui/program_version.h"
+#include "ui/program_windows.h"
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  // The name gives the settings folder (~/.config/zelvox). The desktop shows
+  // the program's title from zelvox.desktop; a display name here would be
+  // appended to every window caption.
+  QApplication::setApplicationName(QStringLiteral("zelvox"));
+  QApplication::setApplicationVersion(zelvox::ui::fromUtf8(zelvox::ui::kProgramVersionText));
+  QGuiApplication::setDesktopFileName(QStringLiteral("zelvox"));
+
+  zelvox::ui::ProgramWindows windows;
+  windows.main().show();
+  return QApplication::exec();
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QWidget>
+
+namespace zelvox::ui {
+
+class EditorBindings;
+
+// "Comunicação": phones, remote access, protocols, reporting mode, periodic
+// test, monitoring accounts, dialling and the report options.
+class CommunicationPage : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit CommunicationPage(EditorBindings& bindings, QWidget* parent = nullptr);
+};
+
+}  // namespace zelvox::ui

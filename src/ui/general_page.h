@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QWidget>
+
+namespace zelvox::ui {
+
+class EditorBindings;
+
+// "Geral 1": model choice, general options, lockouts, sensors, keypad
+// functions, delays, auto-arming and the failures that trigger the siren.
+class GeneralPage : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit GeneralPage(EditorBindings& bindings, QWidget* parent = nullptr);
+};
+
+}  // namespace zelvox::ui

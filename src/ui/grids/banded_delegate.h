@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QColor>
+#include <QStyledItemDelegate>
+
+namespace zelvox::ui::grids {
+
+// Background of a data row of the configuration grids: rows are counted from
+// the header row 0, even rows light yellow, odd rows light blue.
+QColor bandColour(int gridRow);
+
+// Paints the cells of a grid in bands (the model's BackgroundRole, when it has
+// one, wins), with black text (or the model's ForegroundRole) centred or at the
+// left edge, and a one-pixel frame in the cell's background colour. Cell
+// editors are placed one pixel inside the cell's top-left corner, one pixel
+// wider and taller than the cell, on the cell's background colour.
+class BandedDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+
+ public:
+  explicit BandedDelegate(Qt::Alignment alignment, QObject* parent = nullptr);
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override;
+  void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                            const QModelIndex& index) const override;
+
+  static QColor cellBackground(const QModelIndex& index);
+
+ protected:
+  // Gives an editor the background of its cell's row.
+  static void colourEditor(QWidget* editor, const QModelIndex& index);
+
+ private:
+  Qt::Alignment alignment_;
+};
+
+}  // namespace zelvox::ui::grids

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QLineEdit>
+
+namespace zelvox::ui {
+
+// A server host-name field: at most 40 characters, and no character above
+// code 126 can be typed (the panel resolves plain ASCII names only).
+class HostNameEdit : public QLineEdit {
+  Q_OBJECT
+
+ public:
+  static constexpr int kMaxLength = 40;
+
+  explicit HostNameEdit(QWidget* parent = nullptr);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+};
+
+}  // namespace zelvox::ui

@@ -1,0 +1,783 @@
+#include "ui/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <array>
+#include <filesystem>
+
+#include "events/event_code_table.h"
+#include "events/event_file.h"
+#include "events/event_rows.h"
+#include "image/codecs.h"
+#include "image/default_image.h"
+#include "image/kvr_file.h"
+#include "messages/message_area.h"
+#include "settings/settings_file.h"
+#include "ui/about_box.h"
+#include "ui/communication_page.h"
+#include "ui/cp1252.h"
+#include "ui/debug_window.h"
+#include "ui/disconnect_dialog.h"
+#include "ui/editor_item_lists.h"
+#include "ui/ethernet_page.h"
+#include "ui/event_codes_page.h"
+#include "ui/events_page.h"
+#include "ui/general_page.h"
+#include "ui/general_page2.h"
+#include "ui/gprs_page.h"
+#include "ui/ip_monitoring_page.h"
+#include "ui/messages_page.h"
+#include "ui/notice_box.h"
+#include "ui/pgm_page.h"
+#include "ui/program_version.h"
+#include "ui/progress_panel.h"
+#include "ui/radio_group.h"
+#include "ui/settings_dialog.h"
+#include "ui/zones_page.h"
+
+namespace zelvox::ui {
+namespace {
+
+// The action list: name, category, caption, hint, icon index (-1 none), enabled at start.
+struct ActionSpec {
+  const char* name;
+  std::string_view category;
+  std::string_view caption;
+  std::string_view hint;
+  int icon;
+  bool enabled;
+};
+
+constexpr std::array<ActionSpec, 14> kActions{{
+    {"OpenConfig", "&Abrir", "&Abrir configurações...",
+     "Abrir arquivo de configurações de centrais", 0, true},
+    {"SaveConfig", "&Abrir", "&Salvar configurações...",
+     "Salvar em arquivo as configurações de centrais", 1, true},
+    {"OpenEvents", "&Abrir", "A&brir eventos...", "Abrir arquivo de eventos", 0, true},
+    {"SaveEvents", "&Abrir", "Sa&lvar eventos...", "", 1, true},
+    {"Exit", "&Abrir", "Sai&r", "", 5, true},
+    {"CallPanel", "&Comunicação", "Conectar ao painel...", "", 6, true},
+    {"Configuration", "&Comunicação", "Configurações", "", 3, true},
+    {"ConfigDownload", "&Comunicação", "&Baixar configurações", "", 7, false},
+    {"ConfigUpload", "&Comunicação", "&Enviar configurações", "", 8, false},
+    {"EventsDownload", "&Comunicação", "Baixar &eventos", "", 9, false},
+    {"dwnmsgs", "&Comunicação", "Baixar Mensagens", "", -1, true},
+    {"ActSendMessages", "&Comunicação", "Enviar Mensagens", "", -1, true},
+    {"About", "&Ajuda", "&Sobre...", "", 4, true},
+    {"Action1", "&Ajuda", "Debug", "", -1, true},
+}};
+
+// The icon list: the desktop theme's icon where it has one, else the style's.
+struct IconSpec {
+  const char* theme;
+  QStyle::StandardPixmap fallback;
+};
+constexpr std::array<IconSpec, 11> kIcons{{
+    {"document-open", QStyle::SP_DialogOpenButton},             // 0 open
+    {"document-save", QStyle::SP_DialogSaveButton},             // 1 save
+    {"", QStyle::SP_CustomBase},                                // 2 (unused)
+    {"preferences-system", QStyle::SP_FileDialogDetailedView},  // 3 settings
+    {"help-about", QStyle::SP_MessageBoxInformation},           // 4 about
+    {"application-exit", QStyle::SP_DialogCloseButton},         // 5 exit
+    {"network-connect", QStyle::SP_DriveNetIcon},               // 6 connect
+    {"go-down", QStyle::SP_ArrowDown},                          // 7 read configuration
+    {"go-up", QStyle::SP_ArrowUp},                              // 8 write configuration
+    {"view-list-details", QStyle::SP_FileDialogContentsView},   // 9 read events
+    {"network-disconnect", QStyle::SP_BrowserStop},             // 10 session open
+}};
+
+QIcon actionIcon(int index, const QStyle* style) {
+  if (index < 0 || index >= static_cast<int>(kIcons.size()) ||
+      kIcons[static_cast<std::size_t>(index)].fallback == QStyle::SP_CustomBase) {
+    return {};
+  }
+  const IconSpec& spec = kIcons[static_cast<std::size_t>(index)];
+  return QIcon::fromTheme(QString::fromLatin1(spec.theme), style->standardIcon(spec.fallback));
+}
+
+std::filesystem::path toPath(const QString& path) {
+  return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+// The file kinds of the window's open and save dialogs.
+FileKind configKind() {
+  return {fromUtf8("Configurações"), fromUtf8("Arquivos de configuração KVR 5XX"),
+          QStringLiteral("KVR"), true};
+}
+FileKind eventsKind() {
+  return {QStringLiteral("Eventos"), QStringLiteral("Arquivos de eventos KVR 5XX"),
+          QStringLiteral("EVM"), false};
+}
+FileKind codesKind() {
+  return {fromUtf8("Códigos de eventos"), fromUtf8("Arquivos de códigos de eventos KVR 5XX"),
+          QStringLiteral("CEF"), false};
+}
+
+// An account as its field shows it after a write-back: the stored digits in
+// upper-case hexadecimal.
+std::string accountText(const image::ConfigImage& image, std::size_t offset) {
+  const QString text = QStringLiteral("%1%2")
+                           .arg(image::DecodeDigitPair(image[offset]), 2, 16, QLatin1Char('0'))
+                           .arg(image::DecodeDigitPair(image[offset + 1]), 2, 16, QLatin1Char('0'))
+                           .toUpper();
+  return text.toStdString();
+}
+
+}  // namespace
+
+MainWindow::MainWindow(Options options, QWidget* parent)
+    : QMainWindow(parent), options_(std::move(options)) {
+  setObjectName(QStringLiteral("TForm1"));
+  buildActions();
+  buildMenusAndToolbars();
+  buildPages();
+  buildStatusBar();
+  FormCreate();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::FormCreate() {
+  setWindowTitle(fromUtf8(kMainWindowCaption));
+
+  // Link state: no panel seen, offline.
+  session_ = image::PanelSession{};
+  setPageVisible("TabSheet7", false);
+
+  for (const char* name : {"About", "CallPanel", "Configuration", "Exit", "OpenConfig",
+                           "OpenEvents", "SaveConfig", "SaveEvents"}) {
+    action(QString::fromLatin1(name))->setEnabled(true);
+  }
+  action(QStringLiteral("ConfigDownload"))->setEnabled(false);
+  action(QStringLiteral("ConfigUpload"))->setEnabled(false);
+
+  setStatusText(0, QStringLiteral("Pronto"));
+  setStatusText(2, QStringLiteral("Desconectado"));
+
+  // Program settings; a missing or broken file gives the defaults.
+  settingsFile_ = std::make_unique<settings::SettingsFile>(
+      options_.settingsPath.isEmpty() ? settings::defaultSettingsPath() : options_.settingsPath);
+  settings_ = settingsFile_->load();
+  PanelPassword_ = settings_.PanelPassword;
+  // InitModem: the link engine opens and initialises the modem here when the
+  // settings enable it.
+
+  session_.PanelFirmware = 0x90;
+
+  // The factory default configuration. The codes come from the factory
+  // defaults, never from the stored access password.
+  image::FactoryCodes codes;
+  codes.masterCode = settings_.Factory.MasterCode.toStdString();
+  codes.installerCode = settings_.Factory.InstallerCode.toStdString();
+  codes.accessPassword = settings_.Factory.AccessPassword.toStdString();
+  image::DefaultConfiguration def = image::makeDefaultConfiguration(codes);
+  image_ = def.image;
+  state_ = def.state;
+  showState();
+  refreshEventCodes();
+  ShowEvents();
+  PageControl1_->setCurrentIndex(0);
+
+  resize(initialSize());
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+  }
+}
+
+void MainWindow::buildActions() {
+  auto* manager = new QObject(this);
+  manager->setObjectName(QStringLiteral("ActionManager1"));
+  for (const ActionSpec& spec : kActions) {
+    auto* a = new QAction(fromUtf8(spec.caption), manager);
+    a->setObjectName(QString::fromLatin1(spec.name));
+    a->setProperty("category", fromUtf8(spec.category));
+    a->setIcon(actionIcon(spec.icon, style()));
+    if (!spec.hint.empty()) {
+      a->setToolTip(fromUtf8(spec.hint));
+      a->setStatusTip(fromUtf8(spec.hint));
+    }
+    a->setEnabled(spec.enabled);
+    actions_.insert(a->objectName(), a);
+  }
+  action(QStringLiteral("OpenConfig"))->setShortcut(QKeySequence::Open);
+  action(QStringLiteral("SaveConfig"))->setShortcut(QKeySequence::Save);
+  action(QStringLiteral("Exit"))->setShortcut(QKeySequence::Quit);
+  // Debug is reached only through its shortcut: it is in no menu or toolbar.
+  QAction* debug = action(QStringLiteral("Action1"));
+  debug->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_D));
+  addAction(debug);
+
+  auto on = [this](const char* name, void (MainWindow::*handler)()) {
+    connect(action(QString::fromLatin1(name)), &QAction::triggered, this, handler);
+  };
+  on("OpenConfig", &MainWindow::OpenConfigExecute);
+  on("SaveConfig", &MainWindow::SaveConfigExecute);
+  on("OpenEvents", &MainWindow::OpenEventsExecute);
+  on("SaveEvents", &MainWindow::SaveEventsExecute);
+  on("Exit", &MainWindow::ExitExecute);
+  on("About", &MainWindow::AboutExecute);
+  on("Action1", &MainWindow::Action1Execute);
+  on("Configuration", &MainWindow::ConfigurationExecute);
+  // CallPanel, the transfers and the message buttons are handled by the
+  // session engine, which connects to these actions.
+}
+
+void MainWindow::buildMenusAndToolbars() {
+  QMenuBar* bar = menuBar();
+  bar->setObjectName(QStringLiteral("ActionMainMenuBar1"));
+
+  // A menu entry that shows another caption than its action: it follows the
+  // action's state and runs it, and takes the action's caption once that
+  // changes (a session renames CallPanel to "Desconectar").
+  auto alias = [this](QMenu* menu, const char* name, std::string_view caption) {
+    QAction* target = action(QString::fromLatin1(name));
+    auto* entry = new QAction(fromUtf8(caption), menu);
+    entry->setObjectName(QStringLiteral("%1Menu").arg(target->objectName()));
+    const QString original = target->text();
+    const QString shown = entry->text();
+    auto sync = [entry, target, original, shown] {
+      entry->setEnabled(target->isEnabled());
+      entry->setVisible(target->isVisible());
+      entry->setIcon(target->icon());
+      entry->setText(target->text() == original ? shown : target->text());
+    };
+    sync();
+    connect(target, &QAction::changed, entry, sync);
+    connect(entry, &QAction::triggered, target, &QAction::trigger);
+    menu->addAction(entry);
+  };
+
+  QMenu* file = bar->addMenu(fromUtf8("&Abrir"));
+  for (const char* name : {"OpenConfig", "SaveConfig", "OpenEvents", "SaveEvents"}) {
+    file->addAction(action(QString::fromLatin1(name)));
+  }
+  file->addSeparator();
+  file->addAction(action(QStringLiteral("Exit")));
+
+  QMenu* comm = bar->addMenu(fromUtf8("&Comunicação"));
+  alias(comm, "CallPanel", "C&onectar ao painel...");
+  alias(comm, "Configuration", "&Configurações");
+  comm->addSeparator();
+  comm->addAction(action(QStringLiteral("ConfigDownload")));
+  comm->addAction(action(QStringLiteral("ConfigUpload")));
+  alias(comm, "EventsDownload", "B&aixar eventos");
+
+  QMenu* help = bar->addMenu(fromUtf8("A&juda"));
+  help->addAction(action(QStringLiteral("About")));
+
+  auto toolbar = [this](const char* name, std::string_view title,
+                        std::initializer_list<const char*> entries) {
+    QToolBar* t = addToolBar(fromUtf8(title));
+    t->setObjectName(QString::fromLatin1(name));
+    t->setToolButtonStyle(Qt::ToolButtonFollowStyle);
+    for (const char* entry : entries) {
+      t->addAction(action(QString::fromLatin1(entry)));
+    }
+    return t;
+  };
+  toolbar("ActionToolBar1", "Arquivos",
+          {"Exit", "SaveEvents", "OpenEvents", "SaveConfig", "OpenConfig"});
+  toolbar("ActionToolBar2", "Comunicação",
+          {"CallPanel", "ConfigDownload", "ConfigUpload", "EventsDownload"});
+}
+
+void MainWindow::buildPages() {
+  PageControl1_ = new QTabWidget(this);
+  PageControl1_->setObjectName(QStringLiteral("PageControl1"));
+  PageControl1_->setUsesScrollButtons(true);
+  PageControl1_->setDocumentMode(true);
+
+  auto add = [this](const char* name, std::string_view caption, QWidget* content) {
+    // Each page scrolls when the window is made smaller than its editors.
+    auto* sheet = new QScrollArea;
+    sheet->setObjectName(QString::fromLatin1(name));
+    sheet->setWidgetResizable(true);
+    sheet->setFrameShape(QFrame::NoFrame);
+    sheet->setWidget(content);
+    PageControl1_->addTab(sheet, fromUtf8(caption));
+  };
+  add("TabSheet2", "Geral 1", new GeneralPage(bindings_));
+  add("TabSheet5", "Geral 2", new GeneralPage2(bindings_));
+  add("TabSheet6", "Zonas", new ZonesPage(bindings_));
+  QWidget* users = new QWidget;
+  (new QVBoxLayout(users))->addWidget([] {
+    auto* grid = new QTableWidget(0, 7);
+    grid->setObjectName(QStringLiteral("PassGrid"));
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    return grid;
+  }());
+  add("TabSheet1", "Senhas", users);
+  add("TabSheet3", "Comunicação", new CommunicationPage(bindings_));
+  add("TabSheet9", "PGM", new PgmPage(bindings_));
+  add("TabSheet10", "Mensagens",
+      new MessagesPage(action(QStringLiteral("dwnmsgs")),
+                       action(QStringLiteral("ActSendMessages"))));
+  add("TabSheet4", "Eventos", new EventsPage);
+  add("TabSheet8", "Cód. Eventos", new EventCodesPage);
+  auto* online = new QWidget;
+  online->setObjectName(QStringLiteral("OnlinePage"));
+  add("TabSheet7", "Online", online);
+  add("TBSMonIP", "Monitoramento IP", new IpMonitoringPage(bindings_));
+  add("TBSEth", "Ethernet", new EthernetPage(bindings_));
+  add("TBSGPRS", "GPRS", new GprsPage(bindings_));
+  setCentralWidget(PageControl1_);
+  compactGroups();
+
+  modelSelector_ = PageControl1_->findChild<RadioGroup*>(QStringLiteral("RadioGroup_modelo_KVR"));
+  connect(modelSelector_, &RadioGroup::clicked, this, &MainWindow::RadioGroup_modelo_KVRClick);
+  auto* openList = PageControl1_->findChild<QListWidget*>(QStringLiteral("CLBEventosHabOpen"));
+  connect(openList, &QListWidget::itemChanged, this, &MainWindow::CLBEventosHabOpenClick);
+  connect(PageControl1_, &QTabWidget::currentChanged, this, &MainWindow::PageControl1Change);
+  connect(PageControl1_->findChild<QPushButton*>(QStringLiteral("Button1")), &QPushButton::clicked,
+          this, &MainWindow::Button1Click);
+  connect(PageControl1_->findChild<QPushButton*>(QStringLiteral("Button6")), &QPushButton::clicked,
+          this, &MainWindow::Button6Click);
+}
+
+void MainWindow::compactGroups() {
+  // Dense pages: tight rows inside the group boxes, normal gaps between columns.
+  for (QGroupBox* g : PageControl1_->findChildren<QGroupBox*>()) {
+    QLayout* l = g->layout();
+    if (!l) {
+      continue;
+    }
+    l->setContentsMargins(8, 4, 8, 6);
+    if (auto* grid = qobject_cast<QGridLayout*>(l)) {
+      grid->setVerticalSpacing(1);
+      grid->setHorizontalSpacing(6);
+    } else if (auto* box = qobject_cast<QBoxLayout*>(l)) {
+      const bool vertical = box->direction() == QBoxLayout::TopToBottom ||
+                            box->direction() == QBoxLayout::BottomToTop;
+      box->setSpacing(vertical ? 1 : 6);
+    }
+  }
+  for (int i = 0; i < PageControl1_->count(); ++i) {
+    auto* sheet = static_cast<QScrollArea*>(PageControl1_->widget(i));
+    if (QLayout* l = sheet->widget()->layout()) {
+      l->setContentsMargins(6, 6, 6, 6);
+    }
+  }
+}
+
+QSize MainWindow::initialSize() const {
+  // The layout's initial size, grown where this desktop's fonts need more room
+  // than that, but never beyond the screen.
+  // The form pages decide; the grid pages scroll their grids.
+  QSize content;
+  for (const char* name : {"TabSheet2", "TabSheet5", "TabSheet3", "TabSheet9"}) {
+    if (const auto* sheet = PageControl1_->findChild<QScrollArea*>(QString::fromLatin1(name))) {
+      content = content.expandedTo(sheet->widget()->sizeHint());
+    }
+  }
+  int chrome = menuBar()->sizeHint().height() + statusBar()->sizeHint().height() +
+               PageControl1_->tabBar()->sizeHint().height() + 8;
+  // Both toolbars share one row.
+  chrome += findChild<QToolBar*>(QStringLiteral("ActionToolBar1"))->sizeHint().height();
+  QSize wanted = QSize(791, 521).expandedTo(QSize(content.width() + 8, content.height() + chrome));
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    wanted = wanted.boundedTo(screen->availableGeometry().size() * 9 / 10);
+  }
+  return wanted;
+}
+
+void MainWindow::buildStatusBar() {
+  QStatusBar* bar = statusBar();
+  bar->setObjectName(QStringLiteral("StatusBar"));
+  bar->setSizeGripEnabled(true);
+  auto panel = [bar](const char* name, int width) {
+    auto* l = new QLabel(bar);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setMinimumWidth(width);
+    bar->addWidget(l);
+    return l;
+  };
+  statusPanels_[0] = panel("StatusBarPanel0", 200);
+  statusPanels_[0]->setFixedWidth(200);
+  progress_ = new ProgressPanel(bar);
+  progress_->setFixedWidth(200);
+  bar->addWidget(progress_);
+  statusPanels_[2] = panel("StatusBarPanel2", 50);
+  fileLabel_ = new QLabel(bar);
+  fileLabel_->setObjectName(QStringLiteral("ConfigFileLabel"));
+  bar->addPermanentWidget(fileLabel_);
+}
+
+QAction* MainWindow::action(const QString& name) const {
+  return actions_.value(name);
+}
+
+void MainWindow::setStatusText(int panel, const QString& text) {
+  if (panel == 0 || panel == 2) {
+    statusPanels_[panel]->setText(text);
+  }
+}
+
+QString MainWindow::statusText(int panel) const {
+  if (panel == 1) {
+    return ProgressPanel::percentText(progress_->bytes(), progress_->total());
+  }
+  return panel == 0 || panel == 2 ? statusPanels_[panel]->text() : QString();
+}
+
+void MainWindow::setProgress(int bytes, int total) {
+  progress_->setProgress(bytes, total);
+}
+
+void MainWindow::setPageVisible(const char* tabSheet, bool visible) {
+  if (auto* page = PageControl1_->findChild<QWidget*>(QString::fromLatin1(tabSheet))) {
+    PageControl1_->setTabVisible(PageControl1_->indexOf(page), visible);
+  }
+}
+
+// --- Editors ---------------------------------------------------------------
+
+void MainWindow::showState() {
+  showing_ = true;
+  bindings_.show(state_);
+  showing_ = false;
+  applyPresentation();
+  emit editorStateShown();
+}
+
+void MainWindow::collectState() {
+  emit collectingEditors();
+  bindings_.collect(state_);
+}
+
+void MainWindow::applyPresentation() {
+  image::EditorPresentation& p = state_.presentation;
+  auto find = [this](const char* name) {
+    return PageControl1_->findChild<QWidget*>(QString::fromLatin1(name));
+  };
+  find("RadioGroupPGM2")->setEnabled(p.pgm2Enabled);
+  find("RadioGroupPGM2mode")->setEnabled(p.pgm2Enabled);
+  find("ChkBoxSobrecargaAux")->setEnabled(p.ChkBoxSobrecargaAuxEnabled);
+  find("RadioGroup5")->setEnabled(p.RadioGroup5Enabled);
+  find("CLBEventosHabOpen")->setEnabled(p.CLBEventosHabOpenEnabled);
+  find("CLBEventosHabClose")->setEnabled(p.CLBEventosHabCloseEnabled);
+  find("SEDTMFLevel")->setVisible(p.SEDTMFLevelVisible);
+  find("LblDTMFLevel")->setEnabled(p.SEDTMFLevelVisible);
+  for (const char* page : {"TBSMonIP", "TBSEth", "TBSGPRS"}) {
+    setPageVisible(page, p.networkPagesVisible);
+  }
+  auto* modes = static_cast<RadioGroup*>(find("RadioGroup4"));
+  QStringList items;
+  for (std::string_view item : p.RadioGroup4Items) {
+    items << fromCp1252(item);
+  }
+  modes->setItems(items);
+  modes->setIndex(state_.RadioGroup4);
+  modelSelector_->setEnabled(!session_.Connected);
+  if (p.firstPageToFront) {
+    PageControl1_->setCurrentIndex(0);
+    p.firstPageToFront = false;
+  }
+}
+
+void MainWindow::ShowEEPROM() {
+  image::ShowEEPROM(image_, state_, session_);
+  showState();
+}
+
+image::UpdateResult MainWindow::UpdateEEPROM() {
+  collectState();
+  PageControl1_->setCurrentIndex(0);
+  image::UpdateResult result = image::UpdateEEPROM(state_, image_, session_);
+  if (result) {
+    // The account fields show the stored form of what was typed.
+    state_.MaskEdit1 = accountText(image_, 512);
+    state_.MaskEdit2 = accountText(image_, 514);
+    showing_ = true;
+    bindings_.show(state_);
+    showing_ = false;
+  }
+  return result;
+}
+
+void MainWindow::ApplyModelProfile() {
+  image::ApplyModelProfile(image_, state_);
+  showState();
+}
+
+void MainWindow::RadioGroup_modelo_KVRClick(int index) {
+  // Keep what the editors hold; only the zone grid is re-read from the image.
+  collectState();
+  state_.RadioGroup_modelo_KVR = index;
+  ApplyModelProfile();
+}
+
+void MainWindow::CLBEventosHabOpenClick() {
+  if (showing_) {
+    return;  // rendering the image is not a click
+  }
+  auto* list = PageControl1_->findChild<QListWidget*>(QStringLiteral("CLBEventosHabOpen"));
+  QListWidgetItem* item = list->item(kAlwaysReportedOpeningEvent);
+  if (item && item->checkState() != Qt::Checked) {
+    item->setCheckState(Qt::Checked);
+  }
+}
+
+void MainWindow::PageControl1Change(int index) {
+  // Close any open cell editor of the grids.
+  for (const char* name : {"ComboBox1", "ComboBox2", "ComboBox3", "ComboBox5", "ComboBox6",
+                           "ComboBox9", "MEdtPasswd"}) {
+    if (auto* editor = PageControl1_->findChild<QWidget*>(QString::fromLatin1(name))) {
+      editor->hide();
+    }
+  }
+  if (auto* users = PageControl1_->findChild<QWidget*>(QStringLiteral("PassGrid"))) {
+    users->setEnabled(false);
+    users->setEnabled(true);
+  }
+  const QString caption = PageControl1_->tabText(index);
+  const char* grid = caption == QStringLiteral("Zonas")    ? "ZonesGrid"
+                     : caption == QStringLiteral("Senhas") ? "PassGrid"
+                                                           : nullptr;
+  if (grid) {
+    if (auto* w = PageControl1_->findChild<QWidget*>(QString::fromLatin1(grid))) {
+      w->setFocus(Qt::OtherFocusReason);
+    }
+  }
+}
+
+void MainWindow::focusEditor(const QString& name) {
+  QWidget* editor = PageControl1_->findChild<QWidget*>(name);
+  if (!editor) {
+    return;
+  }
+  for (int i = 0; i < PageControl1_->count(); ++i) {
+    if (PageControl1_->widget(i)->isAncestorOf(editor)) {
+      PageControl1_->setCurrentIndex(i);
+      break;
+    }
+  }
+  editor->setFocus(Qt::OtherFocusReason);
+  if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+    edit->selectAll();
+  }
+}
+
+// --- Event code table and event list (shown in the pages' grids) ------------
+
+void MainWindow::refreshEventCodes() {
+  auto* grid = PageControl1_->findChild<QTableWidget*>(QStringLiteral("CodesGrid"));
+  if (!grid) {
+    return;
+  }
+  grid->setRowCount(static_cast<int>(events::kEventCodeCount));
+  grid->setHorizontalHeaderLabels({QString(), QStringLiteral("Evento"), fromUtf8("Código")});
+  grid->setColumnHidden(0, true);
+  for (std::size_t r = 1; r <= events::kEventCodeCount; ++r) {
+    const int row = static_cast<int>(r - 1);
+    grid->setItem(row, 1, new QTableWidgetItem(fromCp1252(events::EvInternos(r))));
+    grid->setItem(
+        row, 2,
+        new QTableWidgetItem(fromCp1252(events::eventCodeText(events::eventCode(image_, r)))));
+  }
+}
+
+void MainWindow::ShowEvents() {
+  auto* grid = PageControl1_->findChild<QTableWidget*>(QStringLiteral("EventsGrid"));
+  if (!grid) {
+    return;
+  }
+  const auto headers = events::eventsGridHeaders();
+  QStringList labels;
+  for (const std::string& h : headers) {
+    labels << fromCp1252(h);
+  }
+  const auto rows = events::ShowEvents(events_, session_.PanelFirmware);
+  grid->setRowCount(static_cast<int>(rows.size()));
+  grid->setHorizontalHeaderLabels(labels);
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    for (std::size_t c = 0; c < rows[r].cells.size(); ++c) {
+      auto* item = new QTableWidgetItem(fromCp1252(rows[r].cells[c]));
+      if (rows[r].EventRowMarked) {
+        item->setForeground(Qt::red);
+      }
+      grid->setItem(static_cast<int>(r), static_cast<int>(c), item);
+    }
+  }
+  grid->scrollToBottom();
+}
+
+// --- Files -------------------------------------------------------------------
+
+QString MainWindow::chooseFile(bool saving, const FileKind& kind) {
+  const QString folder = lastFolder_.value(kind.suffix, QDir::homePath());
+  const auto& ask = saving ? options_.files.save : options_.files.open;
+  const QString path = ask ? ask(this, kind, folder) : QString();
+  if (!path.isEmpty()) {
+    lastFolder_.insert(kind.suffix, QFileInfo(path).absolutePath());
+  }
+  return path;
+}
+
+void MainWindow::showFileError(const QString& text) {
+  QMessageBox::critical(this, QStringLiteral("Zelvox"), text);
+}
+
+void MainWindow::setConfigFile(const QString& path) {
+  configFile_ = path;
+  fileLabel_->setText(QFileInfo(path).fileName());
+  fileLabel_->setToolTip(QDir::toNativeSeparators(path));
+}
+
+void MainWindow::OpenConfigExecute() {
+  const QString path = chooseFile(false, configKind());
+  if (!path.isEmpty()) {
+    const image::KvrResult r = image::loadKvr(toPath(path), image_);
+    if (!r) {
+      showFileError(fromUtf8(r.message));
+      return;
+    }
+    setConfigFile(path);
+  }
+  // Cancelled or not, the editors show the image as it now is.
+  ShowEEPROM();
+  messages::ShowMessages(image_, state_.names);
+  emit editorStateShown();
+  refreshEventCodes();
+}
+
+void MainWindow::SaveConfigExecute() {
+  const image::UpdateResult updated = UpdateEEPROM();
+  if (!updated) {
+    // The image holds a half-written configuration: never save it.
+    showFileError(fromUtf8(updated.message));
+    focusEditor(fromUtf8(updated.field));
+    return;
+  }
+  messages::UpdateMessages(state_.names, image_);
+  const QString path = chooseFile(true, configKind());
+  if (path.isEmpty()) {
+    return;
+  }
+  const image::KvrResult r = image::saveKvr(toPath(path), image_);
+  if (!r) {
+    showFileError(fromUtf8(r.message));
+    return;
+  }
+  setConfigFile(path);
+}
+
+void MainWindow::OpenEventsExecute() {
+  const QString path = chooseFile(false, eventsKind());
+  if (!path.isEmpty()) {
+    const events::FileResult r = events::loadEvm(toPath(path), events_);
+    if (!r.ok()) {
+      showFileError(fromUtf8(r.message));
+      return;
+    }
+  }
+  ShowEvents();
+}
+
+void MainWindow::SaveEventsExecute() {
+  const QString path = chooseFile(true, eventsKind());
+  if (path.isEmpty()) {
+    return;
+  }
+  const events::FileResult r = events::saveEvm(toPath(path), events_);
+  if (!r.ok()) {
+    showFileError(fromUtf8(r.message));
+  }
+}
+
+void MainWindow::Button1Click() {
+  const QString path = chooseFile(true, codesKind());
+  if (path.isEmpty()) {
+    return;
+  }
+  const events::FileResult r = events::saveCef(toPath(path), image_, cefStaging_);
+  if (!r.ok()) {
+    showFileError(fromUtf8(r.message));
+  }
+}
+
+void MainWindow::Button6Click() {
+  const QString path = chooseFile(false, codesKind());
+  if (!path.isEmpty()) {
+    const events::FileResult r = events::loadCef(toPath(path), image_, cefStaging_);
+    if (!r.ok()) {
+      showFileError(fromUtf8(r.message));
+      return;
+    }
+  }
+  refreshEventCodes();
+}
+
+// --- Windows -----------------------------------------------------------------
+
+void MainWindow::ShowNotice(const QString& text) {
+  if (windows_.TForm8) {
+    windows_.TForm8->ShowNotice(text);
+  }
+}
+
+void MainWindow::ExitExecute() {
+  close();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (session_.Connected) {
+    if (!windows_.TForm4 || windows_.TForm4->exec() != QDialog::Accepted) {
+      event->ignore();
+      return;
+    }
+    // The session engine ends the session here.
+  }
+  // Offline: the session engine abandons any connection attempt in progress here.
+  event->accept();
+}
+
+void MainWindow::AboutExecute() {
+  if (windows_.TAboutBox) {
+    windows_.TAboutBox->exec();
+  }
+}
+
+void MainWindow::Action1Execute() {
+  DebugWindow* debug = windows_.TForm5;
+  if (!debug) {
+    return;
+  }
+  if (!debug->isVisible()) {
+    debug->fill(image_);
+    debug->show();
+  }
+  debug->raise();
+  debug->activateWindow();
+}
+
+void MainWindow::ConfigurationExecute() {
+  if (windows_.TForm2) {
+    windows_.TForm2->exec();
+  }
+}
+
+}  // namespace zelvox::ui

@@ -1,0 +1,166 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QMap>
+
+#include <memory>
+
+#include "events/event_buffer.h"
+#include "events/event_code_file.h"
+#include "image/config_image.h"
+#include "image/editor_state.h"
+#include "image/editor_sync.h"
+#include "settings/program_settings.h"
+#include "ui/editor_bindings.h"
+#include "ui/file_chooser.h"
+
+class QAction;
+class QLabel;
+class QTabWidget;
+class QToolBar;
+
+namespace zelvox::settings {
+class SettingsFile;
+}
+
+namespace zelvox::ui {
+
+class AboutBox;
+class ConnectDialog;
+class DebugWindow;
+class DisconnectDialog;
+class NoticeBox;
+class ProgressPanel;
+class RadioGroup;
+class SettingsDialog;
+
+// The secondary windows, created after the main window and living as long as it.
+struct AuxiliaryWindows {
+  SettingsDialog* TForm2 = nullptr;
+  ConnectDialog* TForm3 = nullptr;
+  DisconnectDialog* TForm4 = nullptr;
+  DebugWindow* TForm5 = nullptr;
+  AboutBox* TAboutBox = nullptr;
+  NoticeBox* TForm8 = nullptr;
+};
+
+// The main window: pages, actions, menus, toolbars and status bar. It owns the
+// working state (configuration image, editor state, event buffer, settings)
+// and shows it; the editors are views of the editor-state record.
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  struct Options {
+    QString settingsPath;  // empty: the user's settings2000.ini
+    FileChooser files = FileChooser::dialogs();
+  };
+
+  // Creating the window runs the start sequence: caption, initial states,
+  // settings, the default configuration and "Geral 1" in front.
+  explicit MainWindow(Options options, QWidget* parent = nullptr);
+  MainWindow() : MainWindow(Options{}) {}
+  ~MainWindow() override;
+
+  void attachWindows(const AuxiliaryWindows& windows) { windows_ = windows; }
+  const AuxiliaryWindows& windows() const { return windows_; }
+
+  // Image -> editor state -> widgets.
+  void ShowEEPROM();
+  // Widgets -> editor state -> image. On failure the result names the field.
+  image::UpdateResult UpdateEEPROM();
+  // Applies the model row of the selector to the pages.
+  void ApplyModelProfile();
+
+  // Action handlers.
+  void OpenConfigExecute();
+  void SaveConfigExecute();
+  void OpenEventsExecute();
+  void SaveEventsExecute();
+  void ExitExecute();
+  void AboutExecute();
+  void Action1Execute();
+  void ConfigurationExecute();
+  // .CEF buttons of the "Cód. Eventos" page.
+  void Button1Click();
+  void Button6Click();
+
+  void ShowNotice(const QString& text);
+
+  // Transfer progress shown in the status bar (0 total: nothing shown).
+  void setProgress(int bytes, int total);
+  void setStatusText(int panel, const QString& text);
+  QString statusText(int panel) const;
+
+  QAction* action(const QString& name) const;
+  QTabWidget* pageControl() const { return PageControl1_; }
+
+  const image::ConfigImage& configImage() const { return image_; }
+  image::ConfigImage& configImage() { return image_; }
+  const image::EditorState& editorState() const { return state_; }
+  image::EditorState& editorState() { return state_; }
+  const image::PanelSession& session() const { return session_; }
+  image::PanelSession& session() { return session_; }
+  const events::EventBuffer& eventBuffer() const { return events_; }
+  const settings::ProgramSettings& programSettings() const { return settings_; }
+  const QString& PanelPassword() const { return PanelPassword_; }
+  // The configuration file last opened or saved; empty for none.
+  const QString& configFile() const { return configFile_; }
+
+ signals:
+  // The editor-state record has been rendered into the widgets; the grids
+  // refill from it.
+  void editorStateShown();
+  // The widgets are about to be read into the record; the grids store theirs.
+  void collectingEditors();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void FormCreate();
+  void buildActions();
+  void buildMenusAndToolbars();
+  void buildPages();
+  void buildStatusBar();
+  void compactGroups();
+  QSize initialSize() const;
+  void showState();
+  void collectState();
+  void applyPresentation();
+  void RadioGroup_modelo_KVRClick(int index);
+  void CLBEventosHabOpenClick();
+  void PageControl1Change(int index);
+  void refreshEventCodes();
+  void ShowEvents();
+  void showFileError(const QString& text);
+  void focusEditor(const QString& name);
+  void setConfigFile(const QString& path);
+  QString chooseFile(bool saving, const FileKind& kind);
+  void setPageVisible(const char* tabSheet, bool visible);
+
+  Options options_;
+  AuxiliaryWindows windows_;
+
+  image::ConfigImage image_;
+  image::EditorState state_;
+  image::PanelSession session_;
+  events::EventBuffer events_;
+  events::CefStaging cefStaging_;
+  settings::ProgramSettings settings_;
+  std::unique_ptr<settings::SettingsFile> settingsFile_;
+  QString PanelPassword_;
+
+  EditorBindings bindings_;
+  QMap<QString, QAction*> actions_;
+  QTabWidget* PageControl1_ = nullptr;
+  RadioGroup* modelSelector_ = nullptr;
+  QLabel* statusPanels_[3] = {};
+  ProgressPanel* progress_ = nullptr;
+  QLabel* fileLabel_ = nullptr;
+  QMap<QString, QString> lastFolder_;  // per file kind (suffix)
+  QString configFile_;
+  bool showing_ = false;  // the widgets are being filled from the record
+};
+
+}  // namespace zelvox::ui

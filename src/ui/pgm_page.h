@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QWidget>
+
+namespace zelvox::ui {
+
+class EditorBindings;
+
+// "PGM": event and mode of the programmable outputs PGM 1 and PGM 2.
+class PgmPage : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit PgmPage(EditorBindings& bindings, QWidget* parent = nullptr);
+};
+
+}  // namespace zelvox::ui

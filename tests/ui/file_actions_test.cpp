@@ -1,0 +1,142 @@
+// Opening and saving the three kinds of file from the window.
+#include <QFile>
+#include <QTest>
+
+#include <span>
+
+#include "ui/account_edit.h"
+#include "ui/spin_field.h"
+#include "window_fixture.h"
+
+namespace zelvox::ui::testing {
+namespace {
+
+using FileActions = WindowFixture;
+
+QByteArray contents(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+QByteArray bytesOf(std::span<const std::uint8_t> bytes) {
+  return QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                    static_cast<qsizetype>(bytes.size()));
+}
+
+// What the program holds of each kind of file after opening one.
+QByteArray heldConfig(MainWindow& w) {
+  return bytesOf(w.configImage().bytes) + static_cast<char>(w.configImage().model);
+}
+QByteArray heldEvents(MainWindow& w) {
+  return bytesOf(w.eventBuffer().bytes);
+}
+QByteArray heldCodes(MainWindow& w) {
+  return bytesOf(std::span(w.configImage().bytes).subspan(0x1700, 192));
+}
+
+struct Kind {
+  const char* suffix;
+  void (MainWindow::*save)();
+  void (MainWindow::*open)();
+  qsizetype size;
+  QByteArray (*held)(MainWindow&);
+  qsizetype heldSize;  // leading bytes of the file the program keeps
+  bool resavedSame;    // saving what was opened gives the same file
+};
+// A reopened configuration saves its keypad names with their padding as spaces,
+// so only the event files are compared after a second save.
+const Kind kKinds[] = {
+    {"KVR", &MainWindow::SaveConfigExecute, &MainWindow::OpenConfigExecute, 8097, heldConfig, 8097,
+     false},
+    {"EVM", &MainWindow::SaveEventsExecute, &MainWindow::OpenEventsExecute, 2049, heldEvents, 2049,
+     true},
+    {"CEF", &MainWindow::Button1Click, &MainWindow::Button6Click, 256, heldCodes, 192, true},
+};
+
+TEST_F(FileActions, SavedFileOpensAsSaved) {
+  for (const Kind& k : kKinds) {
+    SCOPED_TRACE(k.suffix);
+    const QString first = path("first.") + k.suffix;
+    const QString second = path("second.") + k.suffix;
+    answers << first;
+    (window().*k.save)();
+    const QByteArray saved = contents(first);
+    ASSERT_EQ(saved.size(), k.size);
+    answers << first;
+    (window().*k.open)();
+    EXPECT_EQ(k.held(window()), saved.left(k.heldSize));
+    EXPECT_EQ(askedKinds.last(), QString::fromLatin1(k.suffix));
+    if (k.resavedSame) {
+      answers << second;
+      (window().*k.save)();
+      EXPECT_EQ(contents(second), saved);
+    }
+  }
+  EXPECT_EQ(window().configFile(), path("first.KVR"));
+}
+
+TEST_F(FileActions, TooShortFileIsReportedAndChangesNothing) {
+  auto* entryA = find<SpinField>("SpinEdit2");
+  for (const Kind& k : kKinds) {
+    SCOPED_TRACE(k.suffix);
+    const QString shortFile = path("short.") + k.suffix;
+    writeFile(shortFile, QByteArray(static_cast<int>(k.size - 1), '\x55'));
+    entryA->setValue(77);  // on screen only, not yet written back
+    const image::ConfigImage before = window().configImage();
+    const events::EventBuffer eventsBefore = window().eventBuffer();
+    answers << shortFile;
+    closeNextModal();
+    (window().*k.open)();
+    EXPECT_TRUE(modalText.contains(QStringLiteral("short.") + k.suffix)) << modalText.toStdString();
+    EXPECT_EQ(window().configImage(), before);
+    EXPECT_EQ(window().eventBuffer(), eventsBefore);
+    EXPECT_EQ(entryA->value(), 77);
+  }
+  EXPECT_TRUE(window().configFile().isEmpty());
+}
+
+TEST_F(FileActions, CancelledOpenRendersTheImageAgain) {
+  auto* entryA = find<SpinField>("SpinEdit2");
+  entryA->setValue(77);
+  window().OpenConfigExecute();  // no answer: cancelled
+  EXPECT_EQ(entryA->value(), 30);
+}
+
+TEST_F(FileActions, SaveStopsOnAnInvalidAccountAndNamesIt) {
+  auto* account = find<AccountEdit>("MaskEdit1");
+  account->setAccount(QStringLiteral("1G00"));
+  const QString file = path("never.KVR");
+  answers << file;
+  closeNextModal();
+  window().SaveConfigExecute();
+  EXPECT_FALSE(QFile::exists(file));
+  EXPECT_TRUE(askedKinds.isEmpty());  // no file dialog for a configuration that cannot be built
+  EXPECT_FALSE(modalText.isEmpty());
+  EXPECT_TRUE(account->hasFocus() ||
+              window().pageControl()->currentWidget()->isAncestorOf(account));
+}
+
+TEST_F(FileActions, OpenedModelIsSelectedAndShapesThePages) {
+  image::ConfigImage img = window().configImage();
+  img.model = 3;
+  QByteArray bytes(reinterpret_cast<const char*>(img.bytes.data()),
+                   static_cast<qsizetype>(img.bytes.size()));
+  bytes.append(static_cast<char>(img.model));
+  const QString file = path("ne.kvr");  // lower-case extension opens as well
+  writeFile(file, bytes);
+  answers << file;
+  window().OpenConfigExecute();
+  EXPECT_EQ(window().editorState().RadioGroup_modelo_KVR, 3);
+  QTabWidget* pages = window().pageControl();
+  EXPECT_TRUE(pages->isTabVisible(pages->indexOf(find<QWidget>("TBSGPRS"))));
+  EXPECT_EQ(pages->currentIndex(), 0);
+}
+
+}  // namespace
+}  // namespace zelvox::ui::testing

@@ -1,0 +1,149 @@
+// The window as the program starts, its actions, menus and auxiliary windows.
+#include <QAction>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPainter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
+
+#include "image/default_image.h"
+#include "ui/about_box.h"
+#include "ui/debug_window.h"
+#include "ui/progress_panel.h"
+#include "window_fixture.h"
+
+namespace zelvox::ui::testing {
+namespace {
+
+using StartState = WindowFixture;
+
+TEST_F(StartState, CaptionPagesAndStatusAfterStart) {
+  EXPECT_EQ(window().windowTitle(), QStringLiteral("Vantrel Zelvox V4.81"));
+  QTabWidget* pages = window().pageControl();
+  const QStringList captions{
+      "Geral 1", "Geral 2",      "Zonas",  "Senhas",           "Comunicação", "PGM", "Mensagens",
+      "Eventos", "Cód. Eventos", "Online", "Monitoramento IP", "Ethernet",    "GPRS"};
+  ASSERT_EQ(pages->count(), captions.size());
+  for (int i = 0; i < pages->count(); ++i) {
+    EXPECT_EQ(pages->tabText(i), captions[i]);
+    // Online and the three network pages are hidden offline on the first model.
+    EXPECT_EQ(pages->isTabVisible(i), i < 9) << captions[i].toStdString();
+  }
+  EXPECT_EQ(pages->currentIndex(), 0);
+  EXPECT_EQ(window().statusText(0), QStringLiteral("Pronto"));
+  EXPECT_EQ(window().statusText(1), QString());
+  EXPECT_EQ(window().statusText(2), QStringLiteral("Desconectado"));
+  EXPECT_EQ(window().configImage(), image::makeDefaultImage());
+  EXPECT_EQ(window().PanelPassword(), QStringLiteral("502413"));
+}
+
+TEST_F(StartState, ActionsStartEnabledExceptTheTransfers) {
+  const struct {
+    const char* name;
+    bool enabled;
+  } cases[] = {{"OpenConfig", true},    {"SaveConfig", true},
+               {"OpenEvents", true},    {"SaveEvents", true},
+               {"Exit", true},          {"CallPanel", true},
+               {"Configuration", true}, {"ConfigDownload", false},
+               {"ConfigUpload", false}, {"EventsDownload", false},
+               {"dwnmsgs", true},       {"ActSendMessages", true},
+               {"About", true},         {"Action1", true}};
+  for (const auto& c : cases) {
+    QAction* a = window().action(QString::fromLatin1(c.name));
+    ASSERT_NE(a, nullptr) << c.name;
+    EXPECT_EQ(a->isEnabled(), c.enabled) << c.name;
+  }
+  // The menu entries with their own captions follow their actions.
+  auto* entry = find<QAction>("EventsDownloadMenu");
+  EXPECT_EQ(entry->text(), QStringLiteral("B&aixar eventos"));
+  EXPECT_FALSE(entry->isEnabled());
+  window().action(QStringLiteral("EventsDownload"))->setEnabled(true);
+  EXPECT_TRUE(entry->isEnabled());
+  window().action(QStringLiteral("CallPanel"))->setText(QStringLiteral("Desconectar"));
+  EXPECT_EQ(find<QAction>("CallPanelMenu")->text(), QStringLiteral("Desconectar"));
+}
+
+TEST_F(StartState, DebugIsReachedOnlyThroughItsShortcut) {
+  QAction* debug = window().action(QStringLiteral("Action1"));
+  for (const QMenu* menu : window().menuBar()->findChildren<QMenu*>()) {
+    EXPECT_FALSE(menu->actions().contains(debug));
+  }
+  for (const QToolBar* bar : window().findChildren<QToolBar*>()) {
+    EXPECT_FALSE(bar->actions().contains(debug));
+  }
+  window().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+  QTest::keyClick(&window(), Qt::Key_D, Qt::ControlModifier | Qt::AltModifier);
+  DebugWindow* shown = window().windows().TForm5;
+  ASSERT_TRUE(shown->isVisible());
+  const QStringList lines = shown->text().split(u'\n');
+  ASSERT_EQ(lines.size(), 16);
+  for (const QString& line : lines) {
+    EXPECT_EQ(line.size(), 53) << line.toStdString();
+  }
+  EXPECT_TRUE(lines[0].startsWith(QStringLiteral("0000: ")));
+  EXPECT_TRUE(lines[15].startsWith(QStringLiteral("00F0: ")));
+}
+
+TEST_F(StartState, DebugTextIsASnapshotRefreshedOnEachOpening) {
+  image::ConfigImage& img = window().configImage();
+  img[0] = 0x5A;
+  img[255] = 0xC3;
+  window().Action1Execute();
+  DebugWindow* debug = window().windows().TForm5;
+  EXPECT_TRUE(debug->text().startsWith(QStringLiteral("0000: 5A ")));
+  EXPECT_TRUE(debug->text().endsWith(QStringLiteral(" C3")));
+  img[0] = 0x11;
+  window().Action1Execute();  // still open: no refresh
+  EXPECT_TRUE(debug->text().startsWith(QStringLiteral("0000: 5A ")));
+  debug->close();
+  window().Action1Execute();
+  EXPECT_TRUE(debug->text().startsWith(QStringLiteral("0000: 11 ")));
+}
+
+TEST_F(StartState, AboutBoxShowsBothVersions) {
+  AboutBox* about = window().windows().TAboutBox;
+  EXPECT_EQ(about->windowTitle(), QStringLiteral("Sobre..."));
+  EXPECT_EQ(about->findChild<QLabel*>(QStringLiteral("LblSwVersion"))->text(),
+            QStringLiteral("Versão 4.81"));
+  EXPECT_EQ(about->findChild<QLabel*>(QStringLiteral("LblProtVersion"))->text(),
+            QStringLiteral("Estrutura V. 4.8"));
+}
+
+TEST_F(StartState, ExitClosesTheWindowWhenOffline) {
+  window().ExitExecute();
+  EXPECT_FALSE(window().isVisible());
+}
+
+TEST(ProgressPanel, FillAndTruncatedPercent) {
+  const struct {
+    int bytes, total;
+    const char* text;
+    int fill;  // of a 200-pixel panel
+  } cases[] = {{0, 0, "", 0},      {5, 0, "", 0},       {0, 3, "0%", 0},        {1, 3, "33%", 66},
+               {2, 3, "66%", 133}, {3, 3, "100%", 200}, {699, 699, "100%", 200}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(ProgressPanel::percentText(c.bytes, c.total), QString::fromLatin1(c.text))
+        << c.bytes << "/" << c.total;
+    EXPECT_EQ(ProgressPanel::fillWidth(c.bytes, c.total, 200), c.fill) << c.bytes << "/" << c.total;
+  }
+}
+
+TEST(ProgressPanel, PaintsGreenOnlyOverThePartDone) {
+  ProgressPanel panel;
+  panel.resize(200, 20);
+  const QColor green(0, 255, 0);
+  auto pixel = [&panel](int x) { return panel.grab().toImage().pixelColor(x, 2); };
+  EXPECT_NE(pixel(1), green);  // no total: blank
+  panel.setProgress(1, 3);
+  EXPECT_EQ(pixel(1), green);
+  EXPECT_EQ(pixel(65), green);
+  EXPECT_NE(pixel(67), green);
+  panel.setProgress(3, 3);
+  EXPECT_EQ(pixel(199), green);
+}
+
+}  // namespace
+}  // namespace zelvox::ui::testing
