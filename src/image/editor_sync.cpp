@@ -648,7 +648,7 @@ UpdateResult UpdateEEPROM(EditorState& s, ConfigImage& image, const PanelSession
   s.MaskEdit2 = showAccount(img, kAccount1);
 
   updateSpins(s, img, kSpinBytes);
-  // Panels before firmware 1.2 take an entry time of 0 as "no entry time".
+  // Firmware before 1.2 gets entry times of at least 1 second.
   if (session.PanelFirmware < 0x12) {
     for (std::size_t offset : {kEntryTimeA, kEntryTimeA + 1}) {
       if (img[offset] == 0)
@@ -668,7 +668,7 @@ UpdateResult UpdateEEPROM(EditorState& s, ConfigImage& image, const PanelSession
     if (s.*f.event >= 0)
       b = static_cast<std::uint8_t>((b & 0xF0) | (s.*f.event & 0x0F));
     if (s.*f.mode >= 0)
-      b = static_cast<std::uint8_t>((b & 0x0F) | ((s.*f.mode * 16) & 0xFF));
+      b = static_cast<std::uint8_t>((b & 0x0F) | ((s.*f.mode & 0x0F) << 4));
   }
 
   updateZones(s, img);
