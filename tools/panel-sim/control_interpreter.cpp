@@ -163,7 +163,8 @@ std::string ControlInterpreter::execute(const std::string& line) {
       if (!toFraction(v, rate))
         return "erro: fração de 0 a 1";
       (what == "drop" ? f.dropRate : f.corruptRate) = rate;
-    } else if (what == "delay" || what == "dropnext" || what == "corruptnext" || what == "flood") {
+    } else if (what == "delay" || what == "dropnext" || what == "corruptnext" || what == "flood" ||
+               what == "splitms") {
       if (!toNumber(v, n))
         return "erro: número inválido";
       if (what == "delay")
@@ -174,6 +175,8 @@ std::string ControlInterpreter::execute(const std::string& line) {
         f.corruptNext = n;
       if (what == "flood")
         f.floodCount = n;
+      if (what == "splitms")
+        f.splitMs = n;
     } else if (what == "split" || what == "merge" || what == "silent") {
       if (!onOff(v, flag))
         return "erro: on|off";

@@ -364,7 +364,7 @@ Comandos da interface de controle (um por linha; resposta "ok ..." ou "erro: ...
   mains fail|ok            falta ou volta da rede elétrica
   voltage FONTE BATERIA    leituras brutas das tensões
   login P|S|C|V|auto       resposta forçada ao login
-  fault drop|corrupt FRAÇÃO, fault delay MS, fault dropnext|corruptnext N,
+  fault drop|corrupt FRAÇÃO, fault delay MS, fault dropnext|corruptnext N, fault splitms MS,
   fault split|merge|silent on|off, fault flood N, fault close, fault nocarrier, fault clear
   account CONTA online|offline|refuse|accept
   hangup                   o modem desliga a linha (NO CARRIER)

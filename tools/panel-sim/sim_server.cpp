@@ -51,6 +51,14 @@ SimServer::SimServer(SimWorld& world, const SimOptions& options)
 }
 
 SimServer::~SimServer() {
+  // The sockets go first, without their signals: they must not call back into a server
+  // that is half destroyed.
+  for (auto& c : connections_) {
+    QObject::disconnect(c.socket, nullptr, nullptr, nullptr);
+    c.socket->abort();
+    delete c.socket;
+  }
+  connections_.clear();
   if (!options_.modemLink.empty()) {
     std::error_code ec;
     if (std::filesystem::is_symlink(options_.modemLink, ec))
@@ -177,6 +185,8 @@ void SimServer::accept(QTcpServer& server, int kind) {
 }
 
 void SimServer::read(Connection& c) {
+  if (c.closed)
+    return;
   catchUp();
   const QByteArray bytes = c.socket->readAll();
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
@@ -207,8 +217,17 @@ void SimServer::read(Connection& c) {
 }
 
 void SimServer::drop(QTcpSocket* socket) {
-  connections_.remove_if([socket](const Connection& c) { return c.socket == socket; });
-  socket->deleteLater();
+  // Removed later: the socket may be closing from inside one of its own calls.
+  for (auto& c : connections_)
+    if (c.socket == socket)
+      c.closed = true;
+  QMetaObject::invokeMethod(
+      &tick_,
+      [this, socket] {
+        connections_.remove_if([socket](const Connection& c) { return c.socket == socket; });
+        socket->deleteLater();
+      },
+      Qt::QueuedConnection);
 }
 
 void SimServer::catchUp() {
@@ -231,6 +250,8 @@ void SimServer::traffic() {
 }
 
 void SimServer::flush(Connection& c) {
+  if (c.closed)
+    return;
   std::vector<std::vector<std::uint8_t>> chunks;
   bool close = false;
   if (c.direct) {

@@ -43,6 +43,7 @@ class SimServer {
     std::unique_ptr<ReceiverSession> receiver;
     std::unique_ptr<ControlInterpreter> control;
     QByteArray controlLine;
+    bool closed = false;
   };
 
   bool listen(QTcpServer& server, std::uint16_t port, const char* name, std::string& error);
