@@ -9,18 +9,14 @@
 
 #include "ui/cp1252.h"
 #include "ui/program_version.h"
-
-// The pictures are compiled into the library; a static library must register them.
-static void initUiResources() {
-  Q_INIT_RESOURCE(ui);
-}
+#include "ui/ui_resources.h"
 
 namespace zelvox::ui {
 
 AboutBox::AboutBox(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowStaysOnTopHint) {
-  initUiResources();
+  registerUiResources();
   setObjectName(QStringLiteral("TAboutBox"));
   setWindowTitle(QStringLiteral("Sobre..."));
 
@@ -35,7 +31,7 @@ AboutBox::AboutBox(QWidget* parent)
 
   auto* picture = new QLabel(panel);
   picture->setObjectName(QStringLiteral("ProgramIcon"));
-  picture->setPixmap(QIcon(QStringLiteral(":/zelvox/zelvox.svg")).pixmap(64, 64));
+  picture->setPixmap(QIcon(productPicturePath()).pixmap(64, 64));
 
   auto label = [panel](const char* name, const QString& text) {
     auto* l = new QLabel(text, panel);

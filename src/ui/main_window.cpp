@@ -55,6 +55,7 @@
 #include "ui/progress_panel.h"
 #include "ui/radio_group.h"
 #include "ui/settings_dialog.h"
+#include "ui/ui_resources.h"
 #include "ui/zones_page.h"
 
 namespace zelvox::ui {
@@ -150,6 +151,8 @@ std::string accountText(const image::ConfigImage& image, std::size_t offset) {
 MainWindow::MainWindow(Options options, QWidget* parent)
     : QMainWindow(parent), options_(std::move(options)) {
   setObjectName(QStringLiteral("TForm1"));
+  registerUiResources();
+  setWindowIcon(QIcon(productPicturePath()));
   buildActions();
   buildMenusAndToolbars();
   buildPages();

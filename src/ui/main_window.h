@@ -71,6 +71,11 @@ class MainWindow : public QMainWindow {
   image::UpdateResult UpdateEEPROM();
   // Applies the model row of the selector to the pages.
   void ApplyModelProfile();
+  // Renders the editor-state record (values and presentation flags) into the
+  // widgets, e.g. after the firmware rules of a connected panel changed it.
+  void showEditorState() { showState(); }
+  // Shows or hides the tab of a page ("TabSheet7" is the Online page).
+  void setPageVisible(const char* tabSheet, bool visible);
 
   // Action handlers.
   void OpenConfigExecute();
@@ -137,7 +142,6 @@ class MainWindow : public QMainWindow {
   void focusEditor(const QString& name);
   void setConfigFile(const QString& path);
   QString chooseFile(bool saving, const FileKind& kind);
-  void setPageVisible(const char* tabSheet, bool visible);
 
   Options options_;
   AuxiliaryWindows windows_;

@@ -3,14 +3,17 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 #include "image/default_image.h"
 #include "ui/about_box.h"
 #include "ui/debug_window.h"
+#include "ui/notice_box.h"
 #include "ui/progress_panel.h"
 #include "window_fixture.h"
 
@@ -115,6 +118,70 @@ TEST_F(StartState, AboutBoxShowsBothVersions) {
 TEST_F(StartState, ExitClosesTheWindowWhenOffline) {
   window().ExitExecute();
   EXPECT_FALSE(window().isVisible());
+}
+
+TEST_F(StartState, CloseWhileConnectedAsksFirst) {
+  window().session().Connected = true;
+  closeNextModal();  // the question is dismissed: "Cancelar"
+  window().ExitExecute();
+  EXPECT_TRUE(window().isVisible());
+  EXPECT_TRUE(modalText.contains(QStringLiteral("Ainda conectado a central, deseja desconectar?")));
+}
+
+TEST_F(StartState, PageChangeFocusesTheGridOfZonesAndUsers) {
+  window().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+  QTabWidget* pages = window().pageControl();
+  const struct {
+    const char* page;
+    const char* focused;  // nullptr: the focus stays where it was
+  } cases[] = {{"TabSheet6", "ZonesGrid"}, {"TabSheet1", "PassGrid"}, {"TabSheet3", nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page);
+    pages->setCurrentWidget(find<QWidget>(c.page));
+    if (c.focused) {
+      EXPECT_TRUE(find<QWidget>(c.focused)->hasFocus());
+    } else {
+      EXPECT_FALSE(find<QWidget>("ZonesGrid")->hasFocus());
+    }
+  }
+}
+
+TEST(NoticeBox, OnlyOkClosesItAndLaterNoticesWait) {
+  NoticeBox box;
+  QStringList seen;
+  int step = 0;
+  QTimer driver;
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    if (!box.isVisible()) {
+      return;
+    }
+    switch (step++) {
+      case 0:
+        seen << box.text();
+        QTest::keyClick(&box, Qt::Key_Escape);      // ignored
+        box.ShowNotice(QStringLiteral("segunda"));  // waits for the first
+        break;
+      case 1:
+        EXPECT_TRUE(box.isVisible());
+        EXPECT_EQ(box.text(), seen.last());
+        box.close();  // no close button: ignored as well
+        break;
+      case 2:
+        EXPECT_TRUE(box.isVisible());
+        box.findChild<QPushButton*>(QStringLiteral("BtnOk"))->click();
+        break;
+      default:
+        seen << box.text();
+        box.findChild<QPushButton*>(QStringLiteral("BtnOk"))->click();
+        break;
+    }
+  });
+  driver.start(5);
+  box.ShowNotice(QString::fromUtf8("Modem não responde corretamente"));
+  EXPECT_FALSE(box.isVisible());
+  EXPECT_EQ(seen, QStringList({QString::fromUtf8("Modem não responde corretamente"),
+                               QStringLiteral("segunda")}));
 }
 
 TEST(ProgressPanel, FillAndTruncatedPercent) {

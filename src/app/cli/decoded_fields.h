@@ -23,7 +23,7 @@ using FieldValue = std::variant<bool, int, std::string, FieldRecord>;
 struct DecodedField {
   std::string page;
   std::string name;
-  std::string label;  // what the window writes beside the value (list item, row label); may be empty
+  std::string label;  // the row's label for grid rows and list items; empty otherwise
   FieldValue value;
   bool secret = false;
 
@@ -37,8 +37,9 @@ struct DecodedField {
 // leaves them out.
 std::vector<DecodedField> decodeConfiguration(const image::ConfigImage& image);
 
-// The value as one line of text: "sim"/"não" for check boxes, grid rows as
-// "Header: text; Header: text", secrets as asterisks.
+// The value as one line of text: "sim"/"não" for check boxes, lists and radio
+// buttons as the selected item's text, grid rows as "Header: text; Header:
+// text", secrets as asterisks.
 std::string fieldText(const DecodedField& field);
 
 }  // namespace zelvox::cli

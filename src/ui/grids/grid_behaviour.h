@@ -44,9 +44,8 @@ class GridBehaviour : public View {
   // Selecting a cell opens the cell's editor, if it has one.
   void setOpensEditorOnSelect(bool on) {
     opensOnSelect_ = on;
-    if (on) {
-      this->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    }
+    this->setEditTriggers(on ? QAbstractItemView::CurrentChanged
+                             : QAbstractItemView::NoEditTriggers);
   }
 
   bool cellEditorOpen() const { return this->state() == QAbstractItemView::EditingState; }
@@ -111,13 +110,6 @@ class GridBehaviour : public View {
   void hideEvent(QHideEvent* event) override {
     closeCellEditor();
     View::hideEvent(event);
-  }
-
-  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
-    View::currentChanged(current, previous);
-    if (opensOnSelect_ && current.isValid()) {
-      openCellEditor(current);
-    }
   }
 
  private:

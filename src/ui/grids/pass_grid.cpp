@@ -1,0 +1,125 @@
+#include "ui/grids/pass_grid.h"
+
+#include <QLineEdit>
+
+#include <span>
+
+#include "ui/grids/banded_delegate.h"
+#include "ui/grids/cell_text.h"
+#include "ui/grids/grid_items.h"
+#include "ui/grids/keyless_combo_box.h"
+#include "ui/grids/pass_codes.h"
+#include "ui/grids/pass_grid_model.h"
+
+namespace zelvox::ui::grids {
+namespace {
+
+constexpr int kCodeColumn = 1;
+constexpr int kExtensionColumn = 6;
+
+struct PermissionEditor {
+  const char* name;
+  std::span<const std::string_view> items;
+};
+
+PermissionEditor permissionEditor(int column) {
+  switch (column) {
+    case 4:
+      return {"ComboBox3", kArmingItems};
+    case 5:
+      return {"ComboBox2", kBypassItems};
+    default:
+      return {"ComboBox1", kPartitionRightItems};
+  }
+}
+
+// MEdtPasswd on the code column, the permission combos on columns 2-5.
+class PassGridDelegate : public BandedDelegate {
+ public:
+  PassGridDelegate(PassGridModel& model, QObject* parent)
+      : BandedDelegate(Qt::AlignCenter, parent), model_(model) {}
+
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                        const QModelIndex& index) const override {
+    const int row = PassGridModel::gridRow(index);
+    if (index.column() == kCodeColumn) {
+      auto* edit = new QLineEdit(parent);
+      edit->setObjectName(QStringLiteral("MEdtPasswd"));
+      edit->setInputMask(QString::fromStdString(codeEditorMask(row, model_.sixDigitCodes())));
+      edit->setAlignment(Qt::AlignCenter);
+      edit->setFrame(false);
+      colourEditor(edit, index);
+      return edit;
+    }
+    const PermissionEditor spec = permissionEditor(index.column());
+    auto* combo = new KeylessComboBox(parent);
+    combo->setObjectName(QString::fromLatin1(spec.name));
+    for (std::string_view item : spec.items) {
+      combo->addItem(QString::fromUtf8(item.data(), static_cast<qsizetype>(item.size())));
+    }
+    colourEditor(combo, index);
+    const QPersistentModelIndex cell(index);
+    auto* self = const_cast<PassGridDelegate*>(this);
+    QObject::connect(combo, &QComboBox::activated, combo, [self, combo, cell](int picked) {
+      // ComboBox1Select: the pick is the value; the editor closes.
+      if (cell.isValid()) {
+        self->model_.setData(cell, QString::number(picked), Qt::EditRole);
+      }
+      emit self->closeEditor(combo, NoHint);
+    });
+    return combo;
+  }
+
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    const int row = PassGridModel::gridRow(index);
+    if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+      edit->setText(QString::fromStdString(
+          codeEditorText(model_.cell(row, kCodeColumn), model_.cell(row, kExtensionColumn), row,
+                         model_.sixDigitCodes())));
+      edit->setModified(false);
+      edit->setCursorPosition(0);
+    } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+      const long value = cellNumber(model_.cell(row, index.column())).value_or(0);
+      combo->setCurrentIndex(value >= 0 && value < combo->count() ? static_cast<int>(value) : 0);
+    }
+  }
+
+  void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
+    // MEdtPasswdExit; the combos store their pick themselves.
+    if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+      model_.storeCode(PassGridModel::gridRow(index), edit->displayText(), edit->isModified());
+      edit->setModified(false);
+    }
+  }
+
+ private:
+  PassGridModel& model_;
+};
+
+}  // namespace
+
+PassGrid::PassGrid(image::EditorState& state, QWidget* parent)
+    : GridBehaviour<QTableView>(parent), model_(new PassGridModel(state, this)) {
+  setObjectName(QStringLiteral("PassGrid"));
+  setModel(model_);
+  setItemDelegate(new PassGridDelegate(*model_, this));
+  setOpensEditorOnSelect(true);
+  constexpr int kWidths[] = {109, 57, 122, 143, 137, 71, 0};
+  for (int c = 0; c < image::kPassGridCols; ++c) {
+    setColumnWidth(c, kWidths[c]);
+  }
+  setColumnHidden(kExtensionColumn, true);
+  setMinimumWidth(109 + 57 + 122 + 143 + 137 + 71 + 24);
+}
+
+void PassGrid::setSixDigitCodes(bool on) {
+  closeCellEditor();
+  model_->setSixDigitCodes(on);
+}
+
+void PassGrid::refresh() {
+  closeCellEditor();
+  model_->refresh();
+}
+
+}  // namespace zelvox::ui::grids
