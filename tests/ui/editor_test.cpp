@@ -92,6 +92,15 @@ TEST_F(Editors, TypingRulesOfTheFields) {
   }
 }
 
+TEST_F(Editors, CopyingFromAFullFieldKeepsItsText) {
+  auto* exit = find<SpinField>("SpinEdit5");
+  textOf(exit)->setText(QStringLiteral("123"));
+  textOf(exit)->selectAll();
+  QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier, QStringLiteral("\x03"));
+  QApplication::sendEvent(exit, &copy);
+  EXPECT_EQ(exit->text(), QStringLiteral("123"));
+}
+
 TEST_F(Editors, EmptyNumericFieldReadsAsItsMinimum) {
   auto* smart = find<SpinField>("SpinEdit4");
   textOf(smart)->clear();

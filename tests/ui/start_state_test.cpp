@@ -42,6 +42,25 @@ TEST_F(StartState, CaptionPagesAndStatusAfterStart) {
   EXPECT_EQ(window().PanelPassword(), QStringLiteral("502413"));
 }
 
+class StartWithSettings : public WindowFixture {
+ protected:
+  QByteArray settingsText() const override {
+    return "[General]\nPassword=123456\n[Factory]\nMasterCode=1111\n";
+  }
+};
+
+TEST_F(StartWithSettings, StoredPasswordIsUsedButTheDefaultImageKeepsTheFactoryPassword) {
+  EXPECT_EQ(window().PanelPassword(), QStringLiteral("123456"));
+  const image::ConfigImage& img = window().configImage();
+  // Slot 63 ("Config. Remota"): 502413; slot 0 ("Master"): the factory code 1111 + "00".
+  EXPECT_EQ(img[189], 0x5A);
+  EXPECT_EQ(img[190], 0x24);
+  EXPECT_EQ(img[191], 0x13);
+  EXPECT_EQ(img[0], 0x11);
+  EXPECT_EQ(img[1], 0x11);
+  EXPECT_EQ(img[2], 0xAA);
+}
+
 TEST_F(StartState, ActionsStartEnabledExceptTheTransfers) {
   const struct {
     const char* name;

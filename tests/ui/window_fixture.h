@@ -4,6 +4,7 @@
 // folder and a file chooser that answers from a queue instead of showing a
 // dialog. Modal boxes the window raises are closed by closeNextModal().
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -23,6 +24,11 @@ class WindowFixture : public ::testing::Test {
     ASSERT_TRUE(dir_.isValid());
     MainWindow::Options options;
     options.settingsPath = dir_.filePath(QStringLiteral("settings2000.ini"));
+    if (const QByteArray ini = settingsText(); !ini.isEmpty()) {
+      QFile file(options.settingsPath);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(ini);
+    }
     auto next = [this](QWidget*, const FileKind& kind, const QString&) {
       askedKinds.append(kind.suffix);
       return answers.isEmpty() ? QString() : answers.takeFirst();
@@ -31,6 +37,9 @@ class WindowFixture : public ::testing::Test {
     program_ = std::make_unique<ProgramWindows>(options);
     window().show();
   }
+
+  // Contents of the settings file the program starts with; none by default.
+  virtual QByteArray settingsText() const { return {}; }
 
   MainWindow& window() { return program_->main(); }
 
