@@ -350,6 +350,56 @@ TEST_F(Modem, PacedLineDelaysTheReplyByItsLength) {
   EXPECT_EQ(serialPackets(out).size(), 1u);
 }
 
+// One poll cycle as the program sends it: output query, troubles, status.
+std::vector<Bytes> pollCycle() {
+  return {link::outputRequest(0x10), link::troubleRequest(), link::statusRequest()};
+}
+
+TEST(CoreSoak, AnHourOfPollingOnEveryRouteLeavesNothingQueued) {
+  PanelCore direct;
+  PanelCore viaReceiver;
+  PanelCore viaModem;
+  for (PanelCore* p : {&direct, &viaReceiver, &viaModem}) {
+    p->addZoneScript(3, 4000, 9000);
+    p->addTroubleScript(0, 60'000, 240'000);
+  }
+  ReceiverCore receiver;
+  receiver.addAccount({"1B2C", 'G', true, false, &viaReceiver});
+  FrameStream tcp(direct);
+  ReceiverSession relay(receiver);
+  ModemCore modem(viaModem, {});
+  modem.lineOpened();
+  modem.feed(std::string("ATQ0V1E0\rATDT1\r"));
+  modem.advance(3000);
+  relay.feed(link::withCheckByte(*link::accountRequest(0xE4, 'G', "1B2C")));
+  tcp.feed(*link::buildDataFrame(testing::factoryLogin()));
+  relay.feed(*link::buildDataFrame(testing::factoryLogin()));
+  modem.feed(link::frameSerial(testing::factoryLogin()));
+
+  std::size_t replies = 0;
+  constexpr std::uint64_t kCycleMs = 2100;
+  for (std::uint64_t t = 0; t < 3600 * 1000; t += kCycleMs) {
+    for (const auto& r : pollCycle()) {
+      tcp.feed(dataFrame(r));
+      relay.feed(dataFrame(r));
+      modem.feed(link::frameSerial(packet(r)));
+    }
+    for (PanelCore* p : {&direct, &viaReceiver, &viaModem})
+      p->advance(kCycleMs);
+    tcp.advance(kCycleMs);
+    relay.advance(kCycleMs);
+    modem.advance(kCycleMs);
+    replies += packetsIn(concat(tcp.takeOutput())).size();
+    replies += packetsIn(concat(relay.takeOutput())).size();
+    replies += serialPackets(modem.takeOutput()).size();
+  }
+  EXPECT_EQ(replies, 3u * 3u * 1715u + 3u);  // every request of every cycle, and the logins
+  EXPECT_TRUE(tcp.pending().empty());
+  EXPECT_FALSE(relay.hasPendingOutput());
+  EXPECT_TRUE(modem.idle());
+  EXPECT_EQ(direct.stats().ignored, 0u);
+}
+
 TEST(CoreRobustness, RandomBytesIntoEveryStreamNeverCrash) {
   std::mt19937 rng(4242);
   PanelCore panel;

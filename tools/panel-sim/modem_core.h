@@ -65,6 +65,8 @@ class ModemCore {
 
   State state() const { return state_; }
   bool callBackPending() const { return callBackAtMs_.has_value(); }
+  // Nothing received waits to be handled and nothing waits to be sent.
+  bool idle() const { return in_.empty() && out_.empty() && scheduled_.empty(); }
   bool noCarrierOnDial = false;
   std::uint64_t nowMs() const { return nowMs_; }
   void setRate(std::uint32_t bytesPerSecond);

@@ -351,7 +351,8 @@ Falhas (também pela interface de controle):
   --seed N                 semente das falhas aleatórias (padrão 1)
 
 Testes:
-  --control PORTA          interface de controle em linhas de texto (0: porta livre)
+  --control PORTA          interface de controle em linhas de texto (0: porta livre); só em
+                           127.0.0.1, qualquer que seja o --listen
   --once                   termina quando a primeira conexão ou chamada acaba
   --idle-exit MS           termina após MS sem tráfego
   --quiet                  sem registro de pedidos e respostas

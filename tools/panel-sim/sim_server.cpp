@@ -12,6 +12,9 @@ namespace zelvox::sim {
 namespace {
 
 constexpr int kTickMs = 10;
+// The control port can change everything the simulator plays and end it, and has no
+// password: it answers on this computer only, whatever --listen says.
+constexpr const char* kControlAddress = "127.0.0.1";
 enum Kind { kDirect, kReceiver, kControl };
 
 QByteArray toQt(const std::vector<std::uint8_t>& bytes) {
@@ -75,36 +78,36 @@ void SimServer::log(const std::string& route, const std::string& text) const {
 }
 
 bool SimServer::listen(QTcpServer& server, std::uint16_t port, const char* name,
-                       std::string& error) {
+                       const std::string& where, std::string& error) {
   QHostAddress address;
-  if (!address.setAddress(QString::fromStdString(options_.listenAddress))) {
-    error = "endereço inválido: " + options_.listenAddress;
+  if (!address.setAddress(QString::fromStdString(where))) {
+    error = "endereço inválido: " + where;
     return false;
   }
   if (!server.listen(address, port)) {
-    error = std::string("não foi possível escutar em ") + options_.listenAddress + ":" +
-            std::to_string(port) + " (" + server.errorString().toStdString() + ")";
+    error = std::string("não foi possível escutar em ") + where + ":" + std::to_string(port) +
+            " (" + server.errorString().toStdString() + ")";
     return false;
   }
-  say(std::string(name) + " " + options_.listenAddress + ":" + std::to_string(server.serverPort()));
+  say(std::string(name) + " " + where + ":" + std::to_string(server.serverPort()));
   return true;
 }
 
 bool SimServer::start(std::string& error) {
   clock_.start();
   if (options_.tcpPort) {
-    if (!listen(direct_, *options_.tcpPort, "tcp", error))
+    if (!listen(direct_, *options_.tcpPort, "tcp", options_.listenAddress, error))
       return false;
     QObject::connect(&direct_, &QTcpServer::newConnection, [this] { accept(direct_, kDirect); });
   }
   if (options_.receiverPort) {
-    if (!listen(receiver_, *options_.receiverPort, "receiver", error))
+    if (!listen(receiver_, *options_.receiverPort, "receiver", options_.listenAddress, error))
       return false;
     QObject::connect(&receiver_, &QTcpServer::newConnection,
                      [this] { accept(receiver_, kReceiver); });
   }
   if (options_.controlPort) {
-    if (!listen(control_, *options_.controlPort, "control", error))
+    if (!listen(control_, *options_.controlPort, "control", kControlAddress, error))
       return false;
     QObject::connect(&control_, &QTcpServer::newConnection, [this] { accept(control_, kControl); });
   }

@@ -46,7 +46,8 @@ class SimServer {
     bool closed = false;
   };
 
-  bool listen(QTcpServer& server, std::uint16_t port, const char* name, std::string& error);
+  bool listen(QTcpServer& server, std::uint16_t port, const char* name, const std::string& where,
+              std::string& error);
   void accept(QTcpServer& server, int kind);
   void read(Connection& c);
   void drop(QTcpSocket* socket);
