@@ -98,6 +98,8 @@ class MainWindow : public QMainWindow {
   QString statusText(int panel) const;
 
   QAction* action(const QString& name) const;
+  // Icon of the action icon list (0 open ... 9 read events, 10 session open).
+  QIcon actionImage(int index) const;
   QTabWidget* pageControl() const { return PageControl1_; }
 
   const image::ConfigImage& configImage() const { return image_; }

@@ -76,8 +76,6 @@ class GridBehaviour : public View {
   }
 
  protected:
-  using View::edit;
-
   void wheelEvent(QWheelEvent* event) override {
     wheelDelta_ += event->angleDelta().y();
     constexpr int kNotch = 120;

@@ -142,7 +142,7 @@ void PassGridModel::refresh() {
   for (int row = 2; row <= 61; ++row) {
     for (int column = kFirstPermission; column <= kLastPermission; ++column) {
       if (!cellNumber(cell(row, column))) {
-        cell(row, column) = "0";
+        cell(row, column).assign(1, '0');
       }
     }
   }

@@ -1,0 +1,48 @@
+#include "ui/grids/events_grid.h"
+
+#include <QHeaderView>
+
+#include "events/event_rows.h"
+#include "ui/grids/banded_delegate.h"
+#include "ui/grids/cell_text.h"
+
+namespace zelvox::ui::grids {
+
+EventsGrid::EventsGrid(QWidget* parent) : GridBehaviour<QTableWidget>(parent) {
+  setObjectName(QStringLiteral("EventsGrid"));
+  setItemDelegate(new BandedDelegate(Qt::AlignCenter, this));
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setKeysIgnored(true);
+  setShowGrid(true);
+  setColumnCount(6);
+  QStringList labels;
+  for (const std::string& h : events::eventsGridHeaders()) {
+    labels << cellToQString(h);
+  }
+  setHorizontalHeaderLabels(labels);
+  constexpr int kWidths[] = {45, 150, 264, 81, 52, 54};
+  int total = 0;
+  for (int c = 0; c < 6; ++c) {
+    setColumnWidth(c, kWidths[c]);
+    total += kWidths[c];
+  }
+  setMinimumWidth(total + 24);
+  horizontalHeader()->setStretchLastSection(true);
+}
+
+void EventsGrid::showEvents(const events::EventBuffer& buffer, std::uint8_t panelFirmware) {
+  const auto rows = events::ShowEvents(buffer, panelFirmware);
+  setRowCount(static_cast<int>(rows.size()));
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    for (std::size_t c = 0; c < rows[r].cells.size(); ++c) {
+      auto* item = new QTableWidgetItem(cellToQString(rows[r].cells[c]));
+      if (rows[r].EventRowMarked) {
+        item->setForeground(Qt::red);
+      }
+      setItem(static_cast<int>(r), static_cast<int>(c), item);
+    }
+  }
+  scrollToBottom();
+}
+
+}  // namespace zelvox::ui::grids

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+namespace zelvox::ui::session {
+
+// A small round indicator light: its colour while lit, a dark shade of it while off.
+class LedIndicator : public QWidget {
+  Q_OBJECT
+  Q_PROPERTY(bool lit READ isLit WRITE setLit)
+
+ public:
+  explicit LedIndicator(QColor color = QColor(0, 200, 0), QWidget* parent = nullptr);
+
+  bool isLit() const { return lit_; }
+  void setLit(bool lit);
+  QColor color() const { return color_; }
+  // The colour the centre of the light shows now.
+  QColor shownColor() const;
+
+  QSize sizeHint() const override { return {17, 17}; }
+  QSize minimumSizeHint() const override { return {13, 13}; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QColor color_;
+  bool lit_ = false;
+};
+
+}  // namespace zelvox::ui::session
