@@ -19,8 +19,6 @@ namespace {
 
 constexpr int kIconIdle = 6;
 constexpr int kIconBusy = 10;
-constexpr std::uint16_t kReceiverPort = 9010;
-constexpr std::uint16_t kPanelPort = 9009;
 constexpr std::int32_t kModemOkTicks = 20;
 constexpr std::int32_t kDialTicks = 1800;
 constexpr std::int32_t kSilenceTicks = 300;
@@ -591,7 +589,7 @@ void LinkEngine::openSession() {
       const std::string receiver =
           settings_.localReceiverIp != "0" ? session_.LocalIP : settings_.externalReceiverIp;
       traceEvent("rota: conta " + request->account + " no receptor " + receiver);
-      openTcp(receiver, kReceiverPort);
+      openTcp(receiver, settings_.receiverPort);
       if (!session_.CancelRequested) {
         SelectRelayAccount(request->account);
       }
@@ -599,11 +597,11 @@ void LinkEngine::openSession() {
     }
     case ConnectRoute::Address:
       counters_.ReplyTimeoutTicks = 40;
-      openTcp(request->address, kPanelPort);
+      openTcp(request->address, settings_.panelPort);
       break;
     case ConnectRoute::HostName:
       counters_.ReplyTimeoutTicks = 40;
-      openTcp(request->hostName, kPanelPort);
+      openTcp(request->hostName, settings_.panelPort);
       break;
     case ConnectRoute::Phone:
       if (!session_.IncomingCall) {

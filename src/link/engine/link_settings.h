@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace zelvox::link {
@@ -17,6 +18,8 @@ struct LinkSettings {
   std::string localReceiverIp = "1";  // not "0": the receiver program runs on this computer
   std::string portName = "COM1";      // as stored, for messages
   std::string portDevice = "/dev/ttyS0";
+  std::uint16_t receiverPort = 9010;  // the receiver program's port
+  std::uint16_t panelPort = 9009;     // a panel's own port on the address and host-name routes
   std::string makerWebAddress;  // ends the newer-program notice; empty: nothing after "em"
 };
 

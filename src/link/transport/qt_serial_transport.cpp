@@ -1,0 +1,119 @@
+#include "link/transport/qt_serial_transport.h"
+
+#include <sys/ioctl.h>
+#include <termios.h>
+
+#include <QByteArray>
+#include <QMetaObject>
+
+namespace zelvox::link {
+
+namespace {
+std::string openFailure(QSerialPort::SerialPortError error, const QString& systemText) {
+  switch (error) {
+    case QSerialPort::PermissionError:
+      return "Permissão negada: o usuário precisa pertencer ao grupo dialout";
+    case QSerialPort::DeviceNotFoundError:
+      return "A porta não existe neste computador";
+    case QSerialPort::OpenError:
+      return "A porta já está aberta por outro programa";
+    default:
+      return systemText.toStdString();
+  }
+}
+}  // namespace
+
+QtSerialTransport::QtSerialTransport() {
+  QObject::connect(&port_, &QSerialPort::readyRead, this, [this] { readAvailable(); });
+  QObject::connect(&port_, &QSerialPort::errorOccurred, this,
+                   [this](QSerialPort::SerialPortError e) {
+                     if (e == QSerialPort::ResourceError && listener_) {
+                       const auto gen = generation_;
+                       const std::string text = port_.errorString().toStdString();
+                       QMetaObject::invokeMethod(
+                           this,
+                           [this, gen, text] {
+                             if (gen == generation_ && listener_) {
+                               listener_->transportError(text);
+                             }
+                           },
+                           Qt::QueuedConnection);
+                     }
+                   });
+}
+
+QtSerialTransport::~QtSerialTransport() {
+  close();
+}
+
+OpenResult QtSerialTransport::open(const Endpoint& where) {
+  close();
+  port_.setPortName(QString::fromStdString(where.name));
+  baudRate_ = where.baudRate > 0 ? where.baudRate : 300;
+  if (!port_.open(QIODevice::ReadWrite)) {
+    const auto error = port_.error();
+    const QString text = port_.errorString();
+    port_.clearError();
+    return {false, openFailure(error, text)};
+  }
+  port_.setBaudRate(baudRate_);
+  port_.setDataBits(QSerialPort::Data8);
+  port_.setParity(QSerialPort::NoParity);
+  port_.setStopBits(QSerialPort::OneStop);
+  port_.setFlowControl(QSerialPort::NoFlowControl);
+  // A pseudo-terminal refuses the modem lines with an unsupported-operation
+  // error; the port works all the same.
+  port_.setDataTerminalReady(true);
+  port_.setRequestToSend(true);
+  port_.clearError();
+  return {true, {}};
+}
+
+void QtSerialTransport::close() {
+  ++generation_;
+  if (port_.isOpen()) {
+    port_.close();
+  }
+  port_.clearError();
+}
+
+void QtSerialTransport::write(std::span<const std::uint8_t> bytes) {
+  if (port_.isOpen()) {
+    port_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+  }
+}
+
+std::int64_t QtSerialTransport::msUntilWritten() const {
+  if (!port_.isOpen()) {
+    return 0;
+  }
+  std::int64_t pending = port_.bytesToWrite();
+  int queued = 0;
+  if (port_.handle() >= 0 && ::ioctl(port_.handle(), TIOCOUTQ, &queued) == 0 && queued > 0) {
+    pending += queued;
+  }
+  // Ten bits a byte on an 8N1 line.
+  return pending * 10 * 1000 / baudRate_;
+}
+
+void QtSerialTransport::readAvailable() {
+  const QByteArray data = port_.readAll();
+  if (data.isEmpty()) {
+    return;
+  }
+  // Handled from the loop, not inside readyRead: the handler may run a whole
+  // session (a call-back) and must still get the bytes that follow.
+  const auto gen = generation_;
+  QMetaObject::invokeMethod(
+      this,
+      [this, gen, data] {
+        if (gen == generation_ && listener_) {
+          listener_->transportReceived(
+              std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(data.constData()),
+                                            static_cast<std::size_t>(data.size())));
+        }
+      },
+      Qt::QueuedConnection);
+}
+
+}  // namespace zelvox::link

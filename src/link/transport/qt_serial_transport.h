@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+#include <QSerialPort>
+
+#include "link/engine/transport.h"
+
+namespace zelvox::link {
+
+// The modem's serial port on Qt SerialPort: 8 data bits, no parity, one stop
+// bit, no flow control, DTR and RTS raised (a pseudo-terminal cannot raise
+// them, which is harmless). Received bytes reach the listener from the event
+// loop, one delivery per read, in order.
+class QtSerialTransport final : public QObject, public Transport {
+ public:
+  QtSerialTransport();
+  ~QtSerialTransport() override;
+
+  void setListener(TransportListener* listener) override { listener_ = listener; }
+  OpenResult open(const Endpoint& where) override;
+  void close() override;
+  bool isOpen() const override { return port_.isOpen(); }
+  void write(std::span<const std::uint8_t> bytes) override;
+  std::int64_t msUntilWritten() const override;
+
+ private:
+  void readAvailable();
+
+  QSerialPort port_;
+  TransportListener* listener_ = nullptr;
+  std::uint64_t generation_ = 0;
+  int baudRate_ = 300;
+};
+
+}  // namespace zelvox::link
