@@ -239,8 +239,8 @@ std::string applyOption(const OptionSpec& o, const std::string& value, CommandLi
     case OptionId::TimeoutScale: {
       char* end = nullptr;
       const double f = std::strtod(value.c_str(), &end);
-      if (value.empty() || end != value.c_str() + value.size() || !std::isfinite(f) ||
-          f < 0.01 || f > 1000)
+      if (value.empty() || end != value.c_str() + value.size() || !std::isfinite(f) || f < 0.01 ||
+          f > 1000)
         return "--timeout-scale takes a number from 0.01 to 1000";
       line.timeoutScale = f;
       return {};
@@ -413,19 +413,39 @@ std::string helpText() {
       "  --port N                      TCP port of the direct or receiver route\n"
       "  --timeout-scale F             multiplies every time-out of the link (default 1)\n"
       "  -h, --help                    this text\n";
+  // Synopsis in a column of 34, the description wrapped beside it.
   auto section = [&text](bool panel, std::string_view title) {
+    constexpr std::size_t kColumn = 34;
+    constexpr std::size_t kWidth = 80;
     text += "\n";
     text += title;
     text += "\n";
     for (const CommandSpec& c : kCommands) {
       if (c.panel != panel)
         continue;
-      std::string synopsis = "  " + std::string(c.synopsis);
-      if (synopsis.size() < 34)
-        synopsis.resize(34, ' ');
-      else
-        synopsis += "\n" + std::string(34, ' ');
-      text += synopsis + std::string(c.help) + "\n";
+      std::string lineText = "  " + std::string(c.synopsis);
+      if (lineText.size() + 1 > kColumn) {
+        text += lineText + "\n";
+        lineText.clear();
+      }
+      lineText.resize(kColumn, ' ');
+      std::string_view words = c.help;
+      bool first = true;
+      while (!words.empty()) {
+        const std::size_t space = words.find(' ');
+        const std::string_view word = words.substr(0, space);
+        words = space == std::string_view::npos ? std::string_view{} : words.substr(space + 1);
+        if (!first && lineText.size() + 1 + word.size() > kWidth) {
+          text += lineText + "\n";
+          lineText.assign(kColumn, ' ');
+          first = true;
+        }
+        if (!first)
+          lineText += ' ';
+        lineText += word;
+        first = false;
+      }
+      text += lineText + "\n";
     }
   };
   section(true, "Commands that need a panel:");
@@ -469,8 +489,8 @@ std::optional<std::uint8_t> armModeFromText(std::string_view text) {
 
 std::optional<std::array<int, 6>> parseClockText(std::string_view text) {
   // YYYY-MM-DDTHH:MM:SS
-  if (text.size() != 19 || text[4] != '-' || text[7] != '-' || (text[10] != 'T' && text[10] != ' ') ||
-      text[13] != ':' || text[16] != ':')
+  if (text.size() != 19 || text[4] != '-' || text[7] != '-' ||
+      (text[10] != 'T' && text[10] != ' ') || text[13] != ':' || text[16] != ':')
     return std::nullopt;
   auto field = [&](std::size_t at, std::size_t n) -> std::optional<int> {
     const std::string_view part = text.substr(at, n);

@@ -49,8 +49,8 @@ constexpr std::array<std::string_view, 2> kBypassItems{"Negado", "Permitido"};
 constexpr std::string_view kNotApplicable = "N/A";
 
 constexpr std::array<std::string_view, image::kModelCount> kModelItems{
-    image::kPanelModels[0].caption, image::kPanelModels[1].caption,
-    image::kPanelModels[2].caption, image::kPanelModels[3].caption};
+    image::kPanelModels[0].caption, image::kPanelModels[1].caption, image::kPanelModels[2].caption,
+    image::kPanelModels[3].caption};
 
 std::string utf8(std::string_view cp1252) {
   return messages::utf8FromCp1252(cp1252);
@@ -163,9 +163,9 @@ void zonesGridRows(const View& v, std::string_view page, Sink& out) {
     record.emplace_back(header(3), cellItem(kZoneTypeItems, cells[3]));
     for (int c = 4; c <= 8; ++c) {
       const bool notApplicable = restricted && (c == 4 || c == 5 || c == 7);
-      record.emplace_back(header(c), notApplicable
-                                         ? std::string(kNotApplicable)
-                                         : cellItem(kNoYesItems, cells[static_cast<std::size_t>(c)]));
+      record.emplace_back(
+          header(c), notApplicable ? std::string(kNotApplicable)
+                                   : cellItem(kNoYesItems, cells[static_cast<std::size_t>(c)]));
     }
     out.push_back({std::string(page), "ZonesGrid[" + std::to_string(zone) + "]",
                    "Zona " + withDigits(zone, 2), std::move(record)});
@@ -260,8 +260,8 @@ struct Rows {
   void (*emit)(const View&, std::string_view page, Sink&);
 };
 
-using Decoder =
-    std::variant<BoolField, IntField, ListField, TextField, SecretField, TimeField, RadioField, Rows>;
+using Decoder = std::variant<BoolField, IntField, ListField, TextField, SecretField, TimeField,
+                             RadioField, Rows>;
 
 struct FieldSpec {
   std::string_view page;
@@ -284,10 +284,30 @@ bool periodicTestTimeShown(const EditorState& s) {
   return s.CBPeriodicTestTime;
 }
 
-#define ZX_BOOL(page, m) FieldSpec{page, #m, BoolField{&EditorState::m}}
-#define ZX_INT(page, m) FieldSpec{page, #m, IntField{&EditorState::m}}
-#define ZX_LIST(page, m, items) FieldSpec{page, #m, ListField{&EditorState::m, items}}
-#define ZX_TEXT(page, m) FieldSpec{page, #m, TextField{&EditorState::m}}
+#define ZX_BOOL(page, m)  \
+  FieldSpec {             \
+    page, #m, BoolField { \
+      &EditorState::m     \
+    }                     \
+  }
+#define ZX_INT(page, m)  \
+  FieldSpec {            \
+    page, #m, IntField { \
+      &EditorState::m    \
+    }                    \
+  }
+#define ZX_LIST(page, m, items) \
+  FieldSpec {                   \
+    page, #m, ListField {       \
+      &EditorState::m, items    \
+    }                           \
+  }
+#define ZX_TEXT(page, m)  \
+  FieldSpec {             \
+    page, #m, TextField { \
+      &EditorState::m     \
+    }                     \
+  }
 
 // Every field of the configuration pages, in tab order and, within a page, in
 // the order of its editors.
@@ -352,8 +372,8 @@ const std::vector<FieldSpec>& fieldTable() {
       ZX_LIST(kComunicacao, RadioGroup4, &reportModeItems),
       ZX_INT(kComunicacao, SpinEdit7),
       ZX_BOOL(kComunicacao, CBPeriodicTestTime),
-      FieldSpec{kComunicacao, "DTHoraTestePeriodico",
-                TimeField{&EditorState::DTHoraTestePeriodico}, &periodicTestTimeShown},
+      FieldSpec{kComunicacao, "DTHoraTestePeriodico", TimeField{&EditorState::DTHoraTestePeriodico},
+                &periodicTestTimeShown},
       ZX_TEXT(kComunicacao, MaskEdit1),
       ZX_TEXT(kComunicacao, MaskEdit2),
       ZX_INT(kComunicacao, SpinEdit_trytocall),
@@ -380,8 +400,7 @@ const std::vector<FieldSpec>& fieldTable() {
                 &networkPages},
       FieldSpec{kMonitoramentoIp, "EdtDNSDestino1", TextField{&EditorState::EdtDNSDestino1},
                 &networkPages},
-      FieldSpec{kMonitoramentoIp, "SEPortaIP1", IntField{&EditorState::SEPortaIP1},
-                &networkPages},
+      FieldSpec{kMonitoramentoIp, "SEPortaIP1", IntField{&EditorState::SEPortaIP1}, &networkPages},
       FieldSpec{kMonitoramentoIp, "CBIP2enabled", BoolField{&EditorState::CBIP2enabled},
                 &networkPages},
       FieldSpec{kMonitoramentoIp, "RBDNS2", RadioField{&EditorState::RBDNS2, "DNS:", "IP:"},
@@ -390,8 +409,7 @@ const std::vector<FieldSpec>& fieldTable() {
                 &networkPages},
       FieldSpec{kMonitoramentoIp, "EdtDNSDestino2", TextField{&EditorState::EdtDNSDestino2},
                 &networkPages},
-      FieldSpec{kMonitoramentoIp, "SEPortaIP2", IntField{&EditorState::SEPortaIP2},
-                &networkPages},
+      FieldSpec{kMonitoramentoIp, "SEPortaIP2", IntField{&EditorState::SEPortaIP2}, &networkPages},
       FieldSpec{kMonitoramentoIp, "RGEthGPRSPrio",
                 ListField{&EditorState::RGEthGPRSPrio, &fixedItems<ui::kLinkPriorityItems>},
                 &networkPages},
@@ -408,8 +426,7 @@ const std::vector<FieldSpec>& fieldTable() {
                 &networkPages},
       FieldSpec{kEthernet, "JvIPDNSServer2", TextField{&EditorState::JvIPDNSServer2},
                 &networkPages},
-      FieldSpec{kEthernet, "SEEthTestTime", IntField{&EditorState::SEEthTestTime},
-                &networkPages},
+      FieldSpec{kEthernet, "SEEthTestTime", IntField{&EditorState::SEEthTestTime}, &networkPages},
 
       FieldSpec{kGprs, "CBChip1Enabled", BoolField{&EditorState::CBChip1Enabled}, &networkPages},
       FieldSpec{kGprs, "EdtLoginOperadora1", TextField{&EditorState::EdtLoginOperadora1},
@@ -418,8 +435,7 @@ const std::vector<FieldSpec>& fieldTable() {
                 &networkPages},
       FieldSpec{kGprs, "EdtAPNOperadora1", TextField{&EditorState::EdtAPNOperadora1},
                 &networkPages},
-      FieldSpec{kGprs, "MEPINOperadora1", TextField{&EditorState::MEPINOperadora1},
-                &networkPages},
+      FieldSpec{kGprs, "MEPINOperadora1", TextField{&EditorState::MEPINOperadora1}, &networkPages},
       FieldSpec{kGprs, "CBChip2Enabled", BoolField{&EditorState::CBChip2Enabled}, &networkPages},
       FieldSpec{kGprs, "EdtLoginOperadora2", TextField{&EditorState::EdtLoginOperadora2},
                 &networkPages},
@@ -427,8 +443,7 @@ const std::vector<FieldSpec>& fieldTable() {
                 &networkPages},
       FieldSpec{kGprs, "EdtAPNOperadora2", TextField{&EditorState::EdtAPNOperadora2},
                 &networkPages},
-      FieldSpec{kGprs, "MEPINOperadora2", TextField{&EditorState::MEPINOperadora2},
-                &networkPages},
+      FieldSpec{kGprs, "MEPINOperadora2", TextField{&EditorState::MEPINOperadora2}, &networkPages},
       FieldSpec{kGprs, "JvIPDNSServerPri", TextField{&EditorState::JvIPDNSServerPri},
                 &networkPages},
       FieldSpec{kGprs, "JvIPDNSServerSec", TextField{&EditorState::JvIPDNSServerSec},
@@ -456,9 +471,7 @@ struct Emit {
   }
   void operator()(const BoolField& f) { push(view.state.*f.member); }
   void operator()(const IntField& f) { push(view.state.*f.member); }
-  void operator()(const ListField& f) {
-    push(itemText(f.items(view.state), view.state.*f.member));
-  }
+  void operator()(const ListField& f) { push(itemText(f.items(view.state), view.state.*f.member)); }
   void operator()(const TextField& f) { push(utf8(view.state.*f.member)); }
   void operator()(const SecretField& f) { push(utf8(view.state.*f.member), true); }
   void operator()(const TimeField& f) { push(timeText(view.state.*f.member)); }

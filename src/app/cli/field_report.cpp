@@ -84,7 +84,7 @@ void writeFieldsText(std::ostream& out, const std::vector<DecodedField>& fields)
     }
     out << f.name;
     if (!f.label.empty())
-      out << " (" << f.label << ')';
+      out << " \"" << f.label << '"';
     out << " = " << fieldText(f) << '\n';
   }
 }
@@ -113,15 +113,29 @@ std::vector<std::string> diffFields(const std::vector<DecodedField>& a,
   for (const DecodedField& f : a)
     inA.emplace(key(f), true);
 
-  auto text = [](const DecodedField* f, bool changedSecret) {
+  auto text = [](const DecodedField* f) {
     if (!f)
       return std::string(kAbsent);
-    if (f->secret && changedSecret)
-      return std::string(kChanged);
-    return fieldText(*f);
+    return f->secret ? std::string(kChanged) : fieldText(*f);
   };
   auto line = [&](const DecodedField& any, const DecodedField* x, const DecodedField* y) {
-    return any.page + " / " + any.name + ": " + text(x, true) + " -> " + text(y, true);
+    const std::string head = any.page + " / " + any.name + ": ";
+    const auto* rx = x ? std::get_if<FieldRecord>(&x->value) : nullptr;
+    const auto* ry = y ? std::get_if<FieldRecord>(&y->value) : nullptr;
+    if (rx && ry && rx->size() == ry->size()) {
+      // Grid rows: only the cells that differ.
+      std::string cells;
+      for (std::size_t i = 0; i < rx->size(); ++i) {
+        if ((*rx)[i] == (*ry)[i])
+          continue;
+        if (!cells.empty())
+          cells += "; ";
+        cells += (*rx)[i].first + ": " + (*rx)[i].second + " -> " + (*ry)[i].second;
+      }
+      if (!cells.empty())
+        return head + cells;
+    }
+    return head + text(x) + " -> " + text(y);
   };
 
   std::vector<std::string> lines;

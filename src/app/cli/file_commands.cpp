@@ -14,7 +14,6 @@
 #include "image/kvr_file.h"
 #include "messages/cp1252.h"
 #include "messages/message_area.h"
-#include "online/panel_status.h"
 
 namespace zelvox::cli {
 namespace {
@@ -62,7 +61,7 @@ ExitCode runEvents(const CommandLine& line, Console& c) {
     return ExitCode::FileError;
   }
   // A file carries no firmware byte: decode as the window does offline.
-  const auto rows = events::ShowEvents(buffer, online::kFirmwareOffline);
+  const auto rows = events::ShowEvents(buffer, image::PanelSession{}.PanelFirmware);
   auto writeRow = [&](const std::array<std::string, 6>& cells) {
     for (std::size_t i = 0; i < cells.size(); ++i) {
       const std::string text = messages::utf8FromCp1252(cells[i]);

@@ -2,7 +2,11 @@
 
 #include <ostream>
 
+#include <string>
+#include <string_view>
 #include "app/cli/command_line.h"
+
+#include "image/config_image.h"
 #include "image/editor_state.h"
 
 namespace zelvox::cli {
@@ -15,8 +19,7 @@ struct Console {
 
 // The commands on files: new, show, events, codes, diff. `codes` are the
 // factory codes a fresh configuration starts with (from the settings).
-ExitCode runFileCommand(const CommandLine& line, const image::FactoryCodes& codes,
-                        Console console);
+ExitCode runFileCommand(const CommandLine& line, const image::FactoryCodes& codes, Console console);
 
 // The configuration the window saves right after start, for the model index.
 image::ConfigImage newConfiguration(int model, const image::FactoryCodes& codes);
