@@ -43,6 +43,12 @@ TEST(SimOptions, UnderstandsRoutesAccountsAndFaults) {
                         "3:1000:2000",
                         "--login-answer",
                         "V",
+                        "--voltage",
+                        "880:700",
+                        "--close-after",
+                        "4",
+                        "--nocarrier-after",
+                        "2",
                         "panel.kvr"});
   ASSERT_EQ(r.error, "");
   const SimOptions& o = r.options;
@@ -66,6 +72,9 @@ TEST(SimOptions, UnderstandsRoutesAccountsAndFaults) {
   EXPECT_EQ(o.scripts[0].index, 2);
   EXPECT_EQ(o.loginAnswer, 'V');
   EXPECT_EQ(o.kvrPath, "panel.kvr");
+  EXPECT_EQ(o.voltages, (std::pair<std::uint16_t, std::uint16_t>{880, 700}));
+  EXPECT_EQ(o.faults.closeAfter, 4u);
+  EXPECT_EQ(o.faults.noCarrierAfter, 2u);
   EXPECT_EQ(o.listenAddress, "127.0.0.1");
 }
 
@@ -84,6 +93,8 @@ TEST(SimOptions, RejectsWhatItCannotUse) {
       {"--script-trouble", "5:0:10"},
       {"--login-answer", "X"},
       {"--baud", "0"},
+      {"--voltage", "880"},
+      {"--close-after", "0"},
       {"--frobnicate"},
   };
   for (const auto& c : cases) {
@@ -152,6 +163,7 @@ TEST(ControlInterpreter, CommandsChangeTheSelectedPanel) {
       {"fault nocarrier", true},
       {"fault dropnext 2", true},
       {"fault corruptnext 1", true},
+      {"fault closeafter 3", true},
       {"fault bogus 1", false},
       {"peek 8191", true},
       {"peek 8191 2", false},
@@ -183,6 +195,7 @@ TEST(ControlInterpreter, CommandsChangeTheSelectedPanel) {
   EXPECT_EQ(f.splitMs, 200u);
   EXPECT_EQ(f.floodCount, 60u);
   EXPECT_EQ(f.dropNext, 2u);
+  EXPECT_EQ(f.closeAfter, 3u);
   EXPECT_FALSE(world.receiver.find("1B2C")->online);
   EXPECT_TRUE(world.modem->noCarrierOnDial);
   EXPECT_EQ(control.execute("status").rfind("ok armed= open=3 ", 0), 0u);

@@ -101,14 +101,27 @@ TEST(FrameStream, StreamFaultsShapeTheWrites) {
   }
 }
 
-TEST(FrameStream, CloseFaultClosesInsteadOfAnswering) {
-  PanelCore panel;
-  FrameStream s(panel);
-  panel.faults().closeNext = true;
-  s.feed(dataFrame(link::pingRequest()));
-  EXPECT_TRUE(s.closeRequested());
-  EXPECT_TRUE(s.takeOutput().empty());
-  EXPECT_FALSE(panel.faults().closeNext);
+TEST(FrameStream, CloseFaultsCloseInsteadOfAnswering) {
+  struct Case {
+    const char* name;
+    void (*set)(FaultPlan&);
+    std::size_t repliesBeforeClose;
+  };
+  const Case cases[] = {
+      {"next", [](FaultPlan& f) { f.closeNext = true; }, 0},
+      {"after 3", [](FaultPlan& f) { f.closeAfter = 3; }, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PanelCore panel;
+    FrameStream s(panel);
+    c.set(panel.faults());
+    for (int i = 0; i < 5; ++i)
+      s.feed(dataFrame(link::pingRequest()));
+    EXPECT_TRUE(s.closeRequested());
+    EXPECT_EQ(packetsIn(concat(s.takeOutput())).size(), c.repliesBeforeClose);
+    EXPECT_FALSE(panel.faults().closeNext);
+  }
 }
 
 // --- receiver program ------------------------------------------------------------------------
@@ -298,6 +311,18 @@ TEST_F(Modem, CallBackHangsUpThenRingsAndConnectsToACallBackSession) {
   const auto second = serialPackets(run(link::frameSerial(testing::factoryLogin()), 100));
   ASSERT_EQ(second.size(), 1u);
   EXPECT_EQ(second[0][1], 'P');
+}
+
+TEST_F(Modem, NoCarrierAfterCountsRequests) {
+  dialIn();
+  panel.faults().noCarrierAfter = 2;
+  const Bytes ping = link::frameSerial(packet(link::pingRequest()));
+  Bytes twice = ping;
+  twice.insert(twice.end(), ping.begin(), ping.end());
+  const Bytes out = run(twice, 100);
+  EXPECT_EQ(serialPackets(out).size(), 1u);
+  EXPECT_NE(text(out).find("NO CARRIER"), std::string::npos);
+  EXPECT_EQ(modem.state(), ModemCore::State::Command);
 }
 
 TEST_F(Modem, ClosingThePortHangsUpAndNoCarrierFaultEndsTheCall) {

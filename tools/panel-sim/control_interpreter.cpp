@@ -164,7 +164,7 @@ std::string ControlInterpreter::execute(const std::string& line) {
         return "erro: fração de 0 a 1";
       (what == "drop" ? f.dropRate : f.corruptRate) = rate;
     } else if (what == "delay" || what == "dropnext" || what == "corruptnext" || what == "flood" ||
-               what == "splitms") {
+               what == "splitms" || what == "closeafter" || what == "nocarrierafter") {
       if (!toNumber(v, n))
         return "erro: número inválido";
       if (what == "delay")
@@ -177,6 +177,10 @@ std::string ControlInterpreter::execute(const std::string& line) {
         f.floodCount = n;
       if (what == "splitms")
         f.splitMs = n;
+      if (what == "closeafter")
+        f.closeAfter = n;
+      if (what == "nocarrierafter")
+        f.noCarrierAfter = n;
     } else if (what == "split" || what == "merge" || what == "silent") {
       if (!onOff(v, flag))
         return "erro: on|off";

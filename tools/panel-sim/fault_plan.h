@@ -20,7 +20,9 @@ namespace zelvox::sim {
 //   merge        each reply frame goes out in one write together with a second copy
 //   floodCount   after the next reply, this many unsolicited frames follow, one write each
 //   closeNext    the next request closes the connection (modem: hangs up) instead of a reply
+//   closeAfter   counts requests down; the one that reaches 0 closes as closeNext does
 //   noCarrierNext  (modem) the next request is answered by "NO CARRIER" and the call ends
+//   noCarrierAfter (modem) counts requests down like closeAfter, then "NO CARRIER"
 struct FaultPlan {
   double dropRate = 0.0;
   double corruptRate = 0.0;
@@ -36,6 +38,17 @@ struct FaultPlan {
   std::uint32_t floodIntervalMs = 20;
   bool closeNext = false;
   bool noCarrierNext = false;
+  std::uint32_t closeAfter = 0;
+  std::uint32_t noCarrierAfter = 0;
+
+  // Counts one request against closeAfter and noCarrierAfter, arming closeNext and
+  // noCarrierNext when they run out.
+  void countRequest() {
+    if (closeAfter > 0 && --closeAfter == 0)
+      closeNext = true;
+    if (noCarrierAfter > 0 && --noCarrierAfter == 0)
+      noCarrierNext = true;
+  }
 
   void clear() { *this = FaultPlan{}; }
 };

@@ -28,6 +28,7 @@ void FrameStream::handleFrame(const Bytes& frame) {
     return;
   }
   FaultPlan& faults = panel_.faults();
+  faults.countRequest();
   if (faults.closeNext) {
     faults.closeNext = false;
     closeRequested_ = true;

@@ -171,6 +171,7 @@ void ModemCore::process(std::uint8_t b) {
     if (!packet)
       return;
     FaultPlan& faults = panel_.faults();
+    faults.countRequest();
     if (faults.noCarrierNext || faults.closeNext) {
       faults.noCarrierNext = false;
       faults.closeNext = false;

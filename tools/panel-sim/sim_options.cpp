@@ -263,6 +263,20 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       o.scripts.push_back(s);
     } else if (a == "--mains-failure") {
       o.mainsFailure = true;
+    } else if (a == "--voltage") {
+      auto v = value();
+      const auto parts = v ? splitOn(*v, ':') : std::vector<std::string_view>{};
+      const auto supply = parts.size() == 2 ? number<std::uint16_t>(parts[0]) : std::nullopt;
+      const auto battery = parts.size() == 2 ? number<std::uint16_t>(parts[1]) : std::nullopt;
+      if (!supply || !battery)
+        return fail("--voltage espera FONTE:BATERIA (leituras brutas)");
+      o.voltages = {*supply, *battery};
+    } else if (a == "--close-after") {
+      if (!u32(o.faults.closeAfter) || o.faults.closeAfter == 0)
+        return fail(bad);
+    } else if (a == "--nocarrier-after") {
+      if (!u32(o.faults.noCarrierAfter) || o.faults.noCarrierAfter == 0)
+        return fail(bad);
     } else if (a == "--drop") {
       if (!fraction(o.faults.dropRate))
         return fail(bad);
@@ -339,6 +353,7 @@ Central (a da rota direta e do modem):
   --script-trouble N:LIGADO:DESLIGADO
                            o problema N (0-119) vem e vai do mesmo modo
   --mains-failure          começa com falta de rede elétrica
+  --voltage FONTE:BATERIA  leituras brutas das tensões (padrão 840:820; 840 = 13,79 V num 10)
 
 Falhas (também pela interface de controle):
   --drop FRAÇÃO            descarta esta fração das respostas (0 a 1)
@@ -348,6 +363,8 @@ Falhas (também pela interface de controle):
   --merge                  cada resposta sai junto com uma cópia, numa escrita só
   --flood N                após a próxima resposta, N quadros não pedidos
   --silent                 não responde nada
+  --close-after N          fecha a conexão (no modem: desliga) no N-ésimo pedido
+  --nocarrier-after N      no modem: responde ao N-ésimo pedido com NO CARRIER
   --seed N                 semente das falhas aleatórias (padrão 1)
 
 Testes:
@@ -366,7 +383,8 @@ Comandos da interface de controle (um por linha; resposta "ok ..." ou "erro: ...
   voltage FONTE BATERIA    leituras brutas das tensões
   login P|S|C|V|auto       resposta forçada ao login
   fault drop|corrupt FRAÇÃO, fault delay MS, fault dropnext|corruptnext N, fault splitms MS,
-  fault split|merge|silent on|off, fault flood N, fault close, fault nocarrier, fault clear
+  fault split|merge|silent on|off, fault flood N, fault close, fault nocarrier,
+  fault closeafter|nocarrierafter N, fault clear
   account CONTA online|offline|refuse|accept
   hangup                   o modem desliga a linha (NO CARRIER)
   ring                     uma chamada chega ao modem (RING, CONNECT)

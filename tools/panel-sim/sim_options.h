@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "fault_plan.h"
@@ -52,6 +53,7 @@ struct SimOptions {
   char loginAnswer = 0;
   std::vector<ScriptOption> scripts;
   bool mainsFailure = false;
+  std::optional<std::pair<std::uint16_t, std::uint16_t>> voltages;  // raw supply, battery
 
   FaultPlan faults;
   std::uint32_t seed = 1;

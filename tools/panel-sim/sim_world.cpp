@@ -71,6 +71,8 @@ WorldResult buildWorld(const SimOptions& o) {
   }
   if (o.mainsFailure)
     world->main->setMainsFailure(true);
+  if (o.voltages)
+    world->main->setVoltages(o.voltages->first, o.voltages->second);
 
   std::uint32_t seed = o.seed;
   for (const auto& a : o.accounts) {
