@@ -1,0 +1,179 @@
+// The online monitor on the real link engine, over a fake TCP channel to an in-process
+// simulated panel, on the simulated clock.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fakes/fake_transport.h"
+#include "fakes/recording_window.h"
+#include "fakes/simulated_peer.h"
+#include "fakes/simulated_pump.h"
+#include "link/engine/link_engine.h"
+#include "link/engine/link_trace.h"
+#include "link/relay_frame.h"
+#include "online/engine_poll_link.h"
+#include "online/online_monitor.h"
+#include "panel-sim/panel_core.h"
+
+namespace zelvox::online {
+namespace {
+
+using link::Control;
+using Codes = std::vector<std::uint8_t>;
+
+constexpr std::int64_t kMinuteMs = 60'000;
+
+class EngineOnlineTest : public ::testing::Test {
+ protected:
+  void Start(std::uint8_t model, std::uint8_t firmware) {
+    panel = std::make_unique<sim::PanelCore>(sim::PanelCore::Config{model, firmware});
+    peer.direct(*panel);
+    // Record the command code of every packet the program sends (data frames: A, 0xE7, L,
+    // command, ...).
+    auto feedPeer = tcp.onWrite;
+    tcp.onWrite = [this, feedPeer](std::span<const std::uint8_t> bytes) {
+      if (bytes.size() > 3 && bytes[1] == link::kDataFrameType) {
+        sent.push_back(bytes[3]);
+      }
+      feedPeer(bytes);
+    };
+    settings.modemDisabled = "1";
+    engine = std::make_unique<link::LinkEngine>(link::LinkEngine::Dependencies{
+        pump, serial, tcp, window, trace, [this] { return settings; },
+        [] { return std::string("127.0.0.1"); }});
+    online = std::make_unique<EnginePollLink>(*engine, monitor, hooks, [this] { activate(); });
+    engine->setPollCycle(online.get());
+    pump.setTickHandler([this] { engine->OnlineTimerTimer(); });
+    engine->InitModem();
+
+    link::ConnectRequest request;
+    request.route = link::ConnectRoute::Address;
+    request.address = "127.0.0.1";
+    request.password = "502413";
+    window.connectAnswers.push_back(request);
+    engine->CallPanelExecute();
+    ASSERT_TRUE(engine->session().Connected);
+  }
+
+  int Sent(std::uint8_t code) const {
+    return static_cast<int>(std::count(sent.begin(), sent.end(), code));
+  }
+
+  // The codes sent from the first `code` on.
+  Codes SentFrom(std::uint8_t code) const {
+    const auto from = std::find(sent.begin(), sent.end(), code);
+    return {from, sent.end()};
+  }
+
+  std::function<void()> activate = [this] { window.onlinePage = true; };
+  fakes::SimulatedPump pump;
+  fakes::FakeTransport serial{pump, fakes::FakeTransport::Kind::Serial};
+  fakes::FakeTransport tcp{pump, fakes::FakeTransport::Kind::Tcp};
+  fakes::SimulatedPeer peer{pump, tcp};
+  fakes::RecordingWindow window;
+  fakes::RecordingHooks hooks;
+  link::NoTrace trace;
+  link::LinkSettings settings;
+  OnlineMonitor monitor{[] { return LocalDateTime{{2012, 12, 31}, {23, 59, 7}}; }};
+  std::unique_ptr<sim::PanelCore> panel;
+  std::unique_ptr<link::LinkEngine> engine;
+  std::unique_ptr<EnginePollLink> online;
+  Codes sent;
+};
+
+TEST_F(EngineOnlineTest, FirstStatusFixesTheSessionAndAFirmwareOnePointOnePanelGetsOneOutputQuery) {
+  Start(0x18, 0x11);
+  window.onlinePage = true;
+  pump.runFor(kMinuteMs);
+
+  EXPECT_EQ(engine->counters().SessionPhase, 13);
+  EXPECT_EQ(engine->session().PanelModel, 0x18);
+  EXPECT_EQ(engine->session().PanelFirmware, 0x11);
+  EXPECT_EQ(hooks.updateEEPROM, 1);
+  EXPECT_EQ(hooks.showEEPROM, 1);
+  EXPECT_TRUE(window.control(Control::ConfigDownload).visible);
+  EXPECT_TRUE(window.control(Control::UpCodEv).enabled);
+  EXPECT_FALSE(window.control(Control::CLBEventosHabOpen).enabled);  // below 1.3
+  EXPECT_FALSE(window.control(Control::GBStatusPGM).visible);
+
+  EXPECT_EQ(Sent(0x19), 1);  // the first cycle, while the firmware was still 0x90
+  // One cycle about every ReplyTimeoutTicks + 1 ticks (41 on the direct route).
+  const int statusPolls = Sent(0x17);
+  const int cycleTicks = engine->counters().ReplyTimeoutTicks + 1;
+  EXPECT_NEAR(statusPolls, kMinuteMs / 100 / cycleTicks, 2);
+  EXPECT_EQ(Sent(0x14), statusPolls);
+  EXPECT_EQ(monitor.page().Label23, "Modelo: KVR 518");
+  EXPECT_EQ(monitor.page().Label24, "Versão: 1.1");
+  EXPECT_EQ(monitor.page().Label4, "Tensão da Fonte: 13,79V");
+}
+
+TEST_F(EngineOnlineTest, QueuedCommandsGoOutInOrderBeforeThePollsAndTheArmLightsItsLed) {
+  Start(0x10, 0x16);
+  window.onlinePage = true;
+  pump.runFor(5'000);
+  ASSERT_EQ(engine->counters().SessionPhase, 13);
+
+  monitor.DrawGrid1SelectCell(1, 1);  // zone 12
+  monitor.Button4Click(*online);
+  monitor.BtnPGM1Click();
+  monitor.BtnLimparDisparosClick();
+  monitor.BtnAtvDtvClick(*online);  // returns once a cycle has taken the request
+
+  EXPECT_EQ(SentFrom(0x1B), (Codes{0x1B, 0x18, 0x16, 0x19, 0x1C, 0x19, 0x14, 0x17}));
+  EXPECT_TRUE(panel->zoneBypassed(11));
+  EXPECT_TRUE(panel->pgm(1));
+  EXPECT_TRUE(panel->partitionArmed(0));
+  EXPECT_TRUE(monitor.page().LED_A.lit);
+  EXPECT_TRUE(window.notices.empty());
+  pump.runFor(1'000);
+  EXPECT_EQ(monitor.page().BtnAtvDtv.caption, "Desativar");
+  EXPECT_EQ(monitor.page().BtnPGM1.caption, "Desliga PGM 1");
+}
+
+TEST_F(EngineOnlineTest, AnArmRefusedByThePanelShowsTheNoticeAndAMissingReplyNothing) {
+  Start(0x10, 0x16);
+  window.onlinePage = true;
+  panel->memory()[320] = 0x01;  // zone 1 enabled
+  panel->setZoneOpen(0, true);
+  pump.runFor(5'000);
+
+  monitor.BtnAtvDtvClick(*online);
+  pump.runFor(1'000);
+  EXPECT_EQ(window.notices, std::vector<std::string>{"ERRO zonas abertas"});
+  EXPECT_FALSE(panel->partitionArmed(0));
+
+  window.notices.clear();
+  panel->faults().dropNext = 1;
+  monitor.BtnAtvDtvClick(*online);
+  pump.runFor(5'000);
+  EXPECT_TRUE(window.notices.empty());
+  EXPECT_TRUE(engine->session().Connected);
+}
+
+TEST_F(EngineOnlineTest, TheArmWaitEndsWithTheSession) {
+  Start(0x10, 0x16);
+  // Phase 13 and another page that stays active: no cycle will take the request.
+  window.onlinePage = false;
+  activate = [] {};
+  pump.runFor(5'000);
+  const std::int64_t closedAt = pump.nowMs() + 3'000;
+  pump.after(3'000, [this] { tcp.peerClose(); });
+  monitor.BtnAtvDtvClick(*online);
+  EXPECT_EQ(pump.nowMs(), closedAt);  // the wait ends as soon as the channel is gone
+  EXPECT_TRUE(monitor.requests().ArmRequest);
+
+  // The engine ends the silent session; the left-over request is dropped, not kept for the
+  // next session's panel.
+  pump.runFor(40'000);
+  EXPECT_FALSE(engine->session().Connected);
+  EXPECT_FALSE(monitor.requests().ArmRequest);
+  EXPECT_TRUE(monitor.page().BtnAtvDtv.enabled);
+}
+
+}  // namespace
+}  // namespace zelvox::online
