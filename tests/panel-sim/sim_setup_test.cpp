@@ -164,6 +164,7 @@ TEST(ControlInterpreter, CommandsChangeTheSelectedPanel) {
       {"fault dropnext 2", true},
       {"fault corruptnext 1", true},
       {"fault closeafter 3", true},
+      {"receiver silent on", true},
       {"fault bogus 1", false},
       {"peek 8191", true},
       {"peek 8191 2", false},
@@ -198,6 +199,7 @@ TEST(ControlInterpreter, CommandsChangeTheSelectedPanel) {
   EXPECT_EQ(f.closeAfter, 3u);
   EXPECT_FALSE(world.receiver.find("1B2C")->online);
   EXPECT_TRUE(world.modem->noCarrierOnDial);
+  EXPECT_TRUE(world.receiver.silent);
   EXPECT_EQ(control.execute("status").rfind("ok armed= open=3 ", 0), 0u);
 
   // Commands after "select" reach the account's panel only.

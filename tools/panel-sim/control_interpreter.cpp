@@ -211,6 +211,13 @@ std::string ControlInterpreter::execute(const std::string& line) {
       return "erro: account CONTA online|offline|refuse|accept";
     return "ok";
   }
+  if (cmd == "receiver" && w.size() == 3 && w[1] == "silent") {
+    bool on = false;
+    if (!onOff(w[2], on))
+      return "erro: receiver silent on|off";
+    world_.receiver.silent = on;
+    return "ok";
+  }
   if (cmd == "hangup" || cmd == "ring" || cmd == "dial") {
     if (!world_.modem)
       return "erro: o simulador não tem modem (use --modem)";

@@ -196,6 +196,10 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     } else if (a == "--receiver") {
       if (!port(o.receiverPort))
         return fail(bad);
+    } else if (a == "--receiver-silent") {
+      o.receiverSilent = true;
+      if (!o.receiverPort)
+        o.receiverPort = 9010;
     } else if (a == "--account") {
       auto v = value();
       if (!v)
@@ -333,6 +337,7 @@ Rotas:
                            uma central no receptor, MEIO E, G ou H; OPÇÃO: offline (conta
                            não conectada), refuse (recusa a ligação 0xE4), model=18,
                            firmware=16, password=123456, login=P|S|C|V
+  --receiver-silent        o receptor não responde a nenhum quadro de controle
   --modem                  cria um pseudo-terminal e responde nele como um modem
   --modem-link CAMINHO     também cria um link simbólico com este nome para o terminal
   --baud 300               cadência real da linha (cerca de 30 bytes por segundo)
@@ -386,6 +391,7 @@ Comandos da interface de controle (um por linha; resposta "ok ..." ou "erro: ...
   fault split|merge|silent on|off, fault flood N, fault close, fault nocarrier,
   fault closeafter|nocarrierafter N, fault clear
   account CONTA online|offline|refuse|accept
+  receiver silent on|off   o receptor deixa de responder (ou volta a responder)
   hangup                   o modem desliga a linha (NO CARRIER)
   ring                     uma chamada chega ao modem (RING, CONNECT)
   dial nocarrier on|off    a discagem é respondida com NO CARRIER

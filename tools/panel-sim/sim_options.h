@@ -38,6 +38,7 @@ struct SimOptions {
   std::optional<std::uint16_t> receiverPort;    // on with --receiver or any --account
   std::optional<std::uint16_t> controlPort;
   std::vector<AccountOption> accounts;
+  bool receiverSilent = false;  // the receiver answers no control frame
 
   bool modem = false;
   std::string modemLink;   // symlink to the pseudo-terminal

@@ -74,6 +74,7 @@ WorldResult buildWorld(const SimOptions& o) {
   if (o.voltages)
     world->main->setVoltages(o.voltages->first, o.voltages->second);
 
+  world->receiver.silent = o.receiverSilent;
   std::uint32_t seed = o.seed;
   for (const auto& a : o.accounts) {
     auto panel = makePanel(memory, a.model.value_or(model), a.firmware.value_or(o.firmware),
