@@ -191,20 +191,26 @@ void LinkEngine::SerialRxChar(std::span<const std::uint8_t> bytes) {
     rxText_.append(b);
     if (rxText_.contains("CONNECT") && rxText_.contains("RING")) {
       // The panel calls back: the call is taken without the dialog and without
-      // dialling. The attempt clears the received text, so this runs once.
+      // dialling. The attempt runs from the event loop, not inside this
+      // handler, so the port keeps delivering the bytes that follow; the
+      // received text is cleared as the attempt would clear it.
       traceEvent("chamada recebida");
       session_.IncomingCall = true;
-      CallPanelExecute();
+      rxText_.clear();
+      pump_.post([this] { CallPanelExecute(); });
     }
     if (rxText_.contains("NO CARRIER") && callPanel_.caption != CallPanelCaption::Connect &&
         session_.Connected && !session_.CarrierLost && !session_.Disconnecting) {
       traceEvent("portadora perdida");
       session_.CarrierLost = true;
-      triggerCallPanel();
-      for (Control c : {Control::ConfigDownload, Control::ConfigUpload, Control::EventsDownload}) {
-        setControl(c, {true, false});
-      }
-      showNotice(texts::kCarrierLost);
+      pump_.post([this] {
+        triggerCallPanel();
+        for (Control c :
+             {Control::ConfigDownload, Control::ConfigUpload, Control::EventsDownload}) {
+          setControl(c, {true, false});
+        }
+        showNotice(texts::kCarrierLost);
+      });
     }
     receiveSerialByte(link_, b, requestCode());
   }

@@ -20,7 +20,7 @@ struct LinkSettings {
   std::string portDevice = "/dev/ttyS0";
   std::uint16_t receiverPort = 9010;  // the receiver program's port
   std::uint16_t panelPort = 9009;     // a panel's own port on the address and host-name routes
-  std::string makerWebAddress;  // ends the newer-program notice; empty: nothing after "em"
+  std::string makerWebAddress;        // ends the newer-program notice; empty: nothing after "em"
 };
 
 }  // namespace zelvox::link

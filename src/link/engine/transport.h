@@ -13,7 +13,8 @@ class TransportListener {
   virtual ~TransportListener() = default;
   // A TCP connection came up (serial transports never call this).
   virtual void transportConnected() = 0;
-  // One receive event: every byte that was waiting, in order.
+  // One receive event: every byte that was waiting, in order. Runs inside the
+  // channel's own notification: it must not run a wait of its own (post one).
   virtual void transportReceived(std::span<const std::uint8_t> bytes) = 0;
   // The channel reported an error (refused, unreachable, unresolved, reset...).
   virtual void transportError(const std::string& reason) = 0;

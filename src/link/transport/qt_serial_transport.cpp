@@ -101,19 +101,11 @@ void QtSerialTransport::readAvailable() {
   if (data.isEmpty()) {
     return;
   }
-  // Handled from the loop, not inside readyRead: the handler may run a whole
-  // session (a call-back) and must still get the bytes that follow.
-  const auto gen = generation_;
-  QMetaObject::invokeMethod(
-      this,
-      [this, gen, data] {
-        if (gen == generation_ && listener_) {
-          listener_->transportReceived(
-              std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(data.constData()),
-                                            static_cast<std::size_t>(data.size())));
-        }
-      },
-      Qt::QueuedConnection);
+  if (listener_) {
+    listener_->transportReceived(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(data.constData()),
+                                      static_cast<std::size_t>(data.size())));
+  }
 }
 
 }  // namespace zelvox::link

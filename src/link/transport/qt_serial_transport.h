@@ -9,8 +9,8 @@ namespace zelvox::link {
 
 // The modem's serial port on Qt SerialPort: 8 data bits, no parity, one stop
 // bit, no flow control, DTR and RTS raised (a pseudo-terminal cannot raise
-// them, which is harmless). Received bytes reach the listener from the event
-// loop, one delivery per read, in order.
+// them, which is harmless). Each read hands every waiting byte to the listener
+// at once, in order; the listener must not wait inside it.
 class QtSerialTransport final : public QObject, public Transport {
  public:
   QtSerialTransport();

@@ -20,18 +20,20 @@ void QtTcpTransport::later(Fn fn) {
 
 QtTcpTransport::QtTcpTransport() {
   socket_.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-  QObject::connect(&socket_, &QTcpSocket::connected, this,
-                   [this] { later([](TransportListener& l) { l.transportConnected(); }); });
+  // Connects and reads are handled at once, so a wait wakes on them; errors
+  // come from the loop, as a socket may report one from inside its own calls.
+  QObject::connect(&socket_, &QTcpSocket::connected, this, [this] {
+    if (listener_) {
+      listener_->transportConnected();
+    }
+  });
   QObject::connect(&socket_, &QTcpSocket::readyRead, this, [this] {
     const QByteArray data = socket_.readAll();
-    if (data.isEmpty()) {
-      return;
-    }
-    later([data](TransportListener& l) {
-      l.transportReceived(
+    if (!data.isEmpty() && listener_) {
+      listener_->transportReceived(
           std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(data.constData()),
                                         static_cast<std::size_t>(data.size())));
-    });
+    }
   });
   QObject::connect(&socket_, &QTcpSocket::errorOccurred, this,
                    [this](QAbstractSocket::SocketError e) {
