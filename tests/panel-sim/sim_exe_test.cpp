@@ -614,6 +614,15 @@ TEST_F(Sim, OnceEndsWithTheFirstConnectionAndQuitEndsAtOnce) {
     EXPECT_EQ(sim->waitExit(kWaitMs), 0);
   }
   {
+    auto sim = start({"--once", "--no-tcp", "--modem", "--dial-delay", "50"});
+    {
+      PtyClient m(sim->modemPath());
+      m.send(std::string("ATDT1\r"));
+      m.waitFor("CONNECT");
+    }
+    EXPECT_EQ(sim->waitExit(kWaitMs), 0);
+  }
+  {
     auto sim = start({});
     TcpClient control(sim->port("control"));
     EXPECT_EQ(control.command("quit"), "ok");

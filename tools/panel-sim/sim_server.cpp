@@ -127,7 +127,8 @@ bool SimServer::start(std::string& error) {
     pty_->onLineClosed = [this] {
       log("modem", "porta fechada pelo programa");
       world_.modem->lineClosed();
-      if (options_.once && modemWasOnline_)
+      // A call that ends in a call-back is not the end: the panel is about to call.
+      if (options_.once && modemWasOnline_ && !world_.modem->callBackPending())
         quit();
     };
     QString why;
