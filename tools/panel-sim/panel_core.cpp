@@ -48,11 +48,12 @@ std::optional<std::array<std::uint8_t, 3>> encodePassword(const std::string& dig
   return code;
 }
 
-std::vector<std::uint8_t> reply(std::uint8_t code, std::initializer_list<std::uint8_t> data = {}) {
+// A reply packet without its checksum: length byte, code, data.
+std::vector<std::uint8_t> reply(int code, std::initializer_list<std::uint8_t> data = {}) {
   std::vector<std::uint8_t> p;
   p.reserve(data.size() + 4);
   p.push_back(static_cast<std::uint8_t>(data.size() + 1));
-  p.push_back(code);
+  p.push_back(static_cast<std::uint8_t>(code));
   p.insert(p.end(), data.begin(), data.end());
   return p;
 }
@@ -153,80 +154,67 @@ std::optional<PanelReply> PanelCore::handle(std::span<const std::uint8_t> reques
   return PanelReply{std::move(*body), f.delayMs};
 }
 
-std::optional<std::vector<std::uint8_t>> PanelCore::answer(std::span<const std::uint8_t> req) {
+std::optional<PanelCore::Bytes> PanelCore::answer(std::span<const std::uint8_t> req) {
+  // The commands a panel answers, with the data length each request must have.
+  static constexpr Command kCommands[] = {
+      {0x10, 0, true, &PanelCore::ping},
+      {0x11, 4, true, &PanelCore::login},
+      {0x12, 3, false, &PanelCore::memoryRead},
+      {0x13, kVariable, false, &PanelCore::memoryWrite},
+      {0x14, 0, false, &PanelCore::troubleReply},
+      {0x15, 0, true, &PanelCore::logout},
+      {0x16, 1, false, &PanelCore::arm},
+      {0x17, 0, false, &PanelCore::status},
+      {0x18, 6, false, &PanelCore::setClockBcd},
+      {0x19, 1, false, &PanelCore::output},
+      {0x1A, kVariable, false, &PanelCore::memoryWrite},
+      {0x1B, 6, false, &PanelCore::bypass},
+      {0x1C, 0, false, &PanelCore::clearTriggers},
+  };
   // Whole packet, as many bytes as its length byte says, checksum good.
   if (req.size() < 4 || req[0] < 1 || req.size() != static_cast<std::size_t>(req[0]) + 3 ||
       !link::checksumGood(req))
     return std::nullopt;
-  const std::uint8_t len = req[0];
-  const std::uint8_t cmd = req[1];
-  const auto data = req.subspan(2, len - 1u);
-
-  auto done = [](std::vector<std::uint8_t> p) -> std::optional<std::vector<std::uint8_t>> {
-    if (p.empty())
+  const std::uint8_t code = req[1];
+  const auto data = req.subspan(2, req[0] - 1u);
+  for (const Command& c : kCommands) {
+    if (c.code != code)
+      continue;
+    const bool lengthOk = c.dataLength == kVariable
+                              ? data.size() >= 4 && data.size() == data[2] + 4u
+                              : data.size() == static_cast<std::size_t>(c.dataLength);
+    if (!lengthOk || (!c.beforeLogin && !loggedIn_))
       return std::nullopt;
-    return p;
-  };
-
-  switch (cmd) {
-    case 0x10:
-      return len == 1 ? done(reply(cmd | kReplyBit)) : std::nullopt;
-    case 0x11:
-      return len == 5 ? done(login(data)) : std::nullopt;
-    case 0x15:  // logout is answered in any state
-      if (len != 1)
-        return std::nullopt;
-      loggedIn_ = false;
-      return done(reply(cmd | kReplyBit));
-    default:
-      break;
-  }
-  if (!loggedIn_)
-    return std::nullopt;
-
-  switch (cmd) {
-    case 0x12:
-      return len == 4 ? done(memoryRead(data)) : std::nullopt;
-    case 0x13:
-    case 0x1A: {
-      if (len < 5 || len != data[2] + 5)
-        return std::nullopt;
-      auto r = memoryWrite(data);
-      if (!r.empty())
-        r[1] = static_cast<std::uint8_t>(cmd | kReplyBit);
-      return done(std::move(r));
-    }
-    case 0x14: {
-      if (len != 1)
-        return std::nullopt;
-      std::vector<std::uint8_t> p{16, 0x94};
-      for (int i = 0; i < 15; ++i) {
-        std::uint8_t b = 0;
-        for (int j = 0; j < 8; ++j)
-          if (troubles_[static_cast<std::size_t>(8 * i + j)])
-            b |= static_cast<std::uint8_t>(1 << j);
-        p.push_back(b);
-      }
-      return done(std::move(p));
-    }
-    case 0x16:
-      return len == 2 ? done(arm(data[0])) : std::nullopt;
-    case 0x17:
-      return len == 1 ? done(status()) : std::nullopt;
-    case 0x18:
-      return len == 7 ? done(setClockBcd(data)) : std::nullopt;
-    case 0x19:
-      return len == 2 ? done(output(data[0])) : std::nullopt;
-    case 0x1B:
-      return len == 7 ? done(bypass(data)) : std::nullopt;
-    case 0x1C:
-      return len == 1 ? done(clearTriggers()) : std::nullopt;
-    default:
+    Bytes r = (this->*c.run)(code, data);
+    if (r.empty())
       return std::nullopt;
+    return r;
   }
+  return std::nullopt;
 }
 
-std::vector<std::uint8_t> PanelCore::login(std::span<const std::uint8_t> data) {
+PanelCore::Bytes PanelCore::ping(std::uint8_t code, std::span<const std::uint8_t>) {
+  return reply(code | kReplyBit);
+}
+
+PanelCore::Bytes PanelCore::logout(std::uint8_t code, std::span<const std::uint8_t>) {
+  loggedIn_ = false;
+  return reply(code | kReplyBit);
+}
+
+PanelCore::Bytes PanelCore::troubleReply(std::uint8_t code, std::span<const std::uint8_t>) {
+  Bytes p{16, static_cast<std::uint8_t>(code | kReplyBit)};
+  for (int i = 0; i < 15; ++i) {
+    std::uint8_t b = 0;
+    for (int j = 0; j < 8; ++j)
+      if (troubles_[static_cast<std::size_t>(8 * i + j)])
+        b |= static_cast<std::uint8_t>(1 << j);
+    p.push_back(b);
+  }
+  return p;
+}
+
+PanelCore::Bytes PanelCore::login(std::uint8_t, std::span<const std::uint8_t> data) {
   const auto want = passwordBytes();
   const bool right = data[0] == want[0] && data[1] == want[1] && data[2] == want[2];
   char letter = right ? 'P' : 'S';
@@ -243,7 +231,7 @@ std::vector<std::uint8_t> PanelCore::login(std::span<const std::uint8_t> data) {
   return reply(static_cast<std::uint8_t>(letter));
 }
 
-std::vector<std::uint8_t> PanelCore::memoryRead(std::span<const std::uint8_t> data) {
+PanelCore::Bytes PanelCore::memoryRead(std::uint8_t code, std::span<const std::uint8_t> data) {
   const std::size_t address = static_cast<std::size_t>(data[0]) << 8 | data[1];
   const std::size_t n = data[2];
   if (address + n > kMemorySize || n > 254)
@@ -251,13 +239,13 @@ std::vector<std::uint8_t> PanelCore::memoryRead(std::span<const std::uint8_t> da
   std::vector<std::uint8_t> p;
   p.reserve(n + 4);
   p.push_back(static_cast<std::uint8_t>(n + 1));
-  p.push_back(0x92);
+  p.push_back(static_cast<std::uint8_t>(code | kReplyBit));
   p.insert(p.end(), memory_.begin() + static_cast<std::ptrdiff_t>(address),
            memory_.begin() + static_cast<std::ptrdiff_t>(address + n));
   return p;
 }
 
-std::vector<std::uint8_t> PanelCore::memoryWrite(std::span<const std::uint8_t> data) {
+PanelCore::Bytes PanelCore::memoryWrite(std::uint8_t code, std::span<const std::uint8_t> data) {
   const std::size_t address = static_cast<std::size_t>(data[0]) << 8 | data[1];
   const std::size_t n = data[2];
   if (address + n > kMemorySize)
@@ -265,13 +253,14 @@ std::vector<std::uint8_t> PanelCore::memoryWrite(std::span<const std::uint8_t> d
   // The request carries one byte past the block (the next byte of the sender's copy); the
   // panel stores only the n bytes the count names.
   std::copy_n(data.begin() + 3, n, memory_.begin() + static_cast<std::ptrdiff_t>(address));
+  const auto replyCode = static_cast<std::uint8_t>(code | kReplyBit);
   if (firmware_ >= 0x16)
-    return reply(0x93, {data[0], data[1]});
-  return reply(0x93, {0, 0});
+    return reply(replyCode, {data[0], data[1]});
+  return reply(replyCode, {0, 0});
 }
 
-std::vector<std::uint8_t> PanelCore::status() const {
-  std::vector<std::uint8_t> p{26, 0x97, model_, firmware_, armed_};
+PanelCore::Bytes PanelCore::status(std::uint8_t code, std::span<const std::uint8_t>) {
+  Bytes p{26, static_cast<std::uint8_t>(code | kReplyBit), model_, firmware_, armed_};
   for (int k = 0; k < 6; ++k) {
     std::uint8_t openBits = 0;
     std::uint8_t violatedBits = 0;
@@ -316,7 +305,8 @@ bool PanelCore::zoneInPartition(int zone, int partition) const {
   return bitSet(memory_, partition == 0 ? kPartitionASet : kPartitionBSet, zone);
 }
 
-std::vector<std::uint8_t> PanelCore::arm(std::uint8_t mode) {
+PanelCore::Bytes PanelCore::arm(std::uint8_t code, std::span<const std::uint8_t> data) {
+  const std::uint8_t mode = data[0];
   std::uint8_t targets = 0;
   bool night = false;
   if (partitioned()) {
@@ -338,7 +328,7 @@ std::vector<std::uint8_t> PanelCore::arm(std::uint8_t mode) {
         continue;
       for (int p = 0; p < 2; ++p)
         if ((targets >> p & 1) && zoneInPartition(z, p))
-          return reply(0x96, {std::uint8_t(0x80 | armed_)});
+          return reply(code | kReplyBit, {std::uint8_t(0x80 | armed_)});
     }
   }
   const std::uint8_t type = night ? event_type::kPartialArm : event_type::kRemoteArm;
@@ -356,10 +346,10 @@ std::vector<std::uint8_t> PanelCore::arm(std::uint8_t mode) {
   } else {
     armed_ = static_cast<std::uint8_t>(armed_ | targets);
   }
-  return reply(0x96, {armed_});
+  return reply(code | kReplyBit, {armed_});
 }
 
-std::vector<std::uint8_t> PanelCore::setClockBcd(std::span<const std::uint8_t> bcd) {
+PanelCore::Bytes PanelCore::setClockBcd(std::uint8_t code, std::span<const std::uint8_t> bcd) {
   std::array<int, 6> v{};
   for (std::size_t i = 0; i < 6; ++i) {
     auto d = fromBcd(bcd[i]);
@@ -374,7 +364,7 @@ std::vector<std::uint8_t> PanelCore::setClockBcd(std::span<const std::uint8_t> b
   clock_ = sys_days{ymd} + hours{v[3]} + minutes{v[4]} + seconds{v[5]};
   clockMs_ = 0;
   appendEvent(event_type::kClockReset, true, 0, 0);
-  return reply(0x98);
+  return reply(code | kReplyBit);
 }
 
 std::uint8_t PanelCore::outputBits() const {
@@ -393,7 +383,8 @@ std::uint8_t PanelCore::outputBits() const {
   return bits;
 }
 
-std::vector<std::uint8_t> PanelCore::output(std::uint8_t what) {
+PanelCore::Bytes PanelCore::output(std::uint8_t code, std::span<const std::uint8_t> data) {
+  const std::uint8_t what = data[0];
   switch (what) {
     case 0x10:
       break;
@@ -410,10 +401,10 @@ std::vector<std::uint8_t> PanelCore::output(std::uint8_t what) {
     default:
       return {};
   }
-  return reply(0x99, {outputBits()});
+  return reply(code | kReplyBit, {outputBits()});
 }
 
-std::vector<std::uint8_t> PanelCore::bypass(std::span<const std::uint8_t> flags) {
+PanelCore::Bytes PanelCore::bypass(std::uint8_t code, std::span<const std::uint8_t> flags) {
   for (int z = 0; z < kZones; ++z) {
     const bool want = bitSet(flags, 0, z);
     auto& cur = bypassed_[static_cast<std::size_t>(z)];
@@ -422,13 +413,13 @@ std::vector<std::uint8_t> PanelCore::bypass(std::span<const std::uint8_t> flags)
     cur = want;
     appendEvent(event_type::kBypass, want, z + 1, 0);
   }
-  return reply(0x9B);
+  return reply(code | kReplyBit);
 }
 
-std::vector<std::uint8_t> PanelCore::clearTriggers() {
+PanelCore::Bytes PanelCore::clearTriggers(std::uint8_t code, std::span<const std::uint8_t>) {
   violated_.fill(false);
   siren_ = false;
-  return reply(0x9C);
+  return reply(code | kReplyBit);
 }
 
 void PanelCore::setZoneOpen(int zone, bool open) {

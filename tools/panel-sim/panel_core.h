@@ -155,16 +155,31 @@ class PanelCore {
     bool on;
   };
 
-  std::optional<std::vector<std::uint8_t>> answer(std::span<const std::uint8_t> req);
-  std::vector<std::uint8_t> login(std::span<const std::uint8_t> req);
-  std::vector<std::uint8_t> memoryRead(std::span<const std::uint8_t> req);
-  std::vector<std::uint8_t> memoryWrite(std::span<const std::uint8_t> req);
-  std::vector<std::uint8_t> status() const;
-  std::vector<std::uint8_t> arm(std::uint8_t mode);
-  std::vector<std::uint8_t> setClockBcd(std::span<const std::uint8_t> bcd);
-  std::vector<std::uint8_t> output(std::uint8_t what);
-  std::vector<std::uint8_t> bypass(std::span<const std::uint8_t> flags);
-  std::vector<std::uint8_t> clearTriggers();
+  using Bytes = std::vector<std::uint8_t>;
+  // One handler per command: the command code and the request's data bytes in, the reply
+  // without its checksum out (empty: no reply).
+  using Handler = Bytes (PanelCore::*)(std::uint8_t code, std::span<const std::uint8_t> data);
+  struct Command {
+    std::uint8_t code;
+    int dataLength;    // bytes after the code; kVariable for the writes (count byte + 4)
+    bool beforeLogin;  // answered without a login
+    Handler run;
+  };
+  static constexpr int kVariable = -1;
+
+  std::optional<Bytes> answer(std::span<const std::uint8_t> req);
+  Bytes ping(std::uint8_t code, std::span<const std::uint8_t> data);
+  Bytes login(std::uint8_t code, std::span<const std::uint8_t> data);
+  Bytes logout(std::uint8_t code, std::span<const std::uint8_t> data);
+  Bytes memoryRead(std::uint8_t code, std::span<const std::uint8_t> data);
+  Bytes memoryWrite(std::uint8_t code, std::span<const std::uint8_t> data);
+  Bytes troubleReply(std::uint8_t code, std::span<const std::uint8_t> data);
+  Bytes arm(std::uint8_t code, std::span<const std::uint8_t> data);
+  Bytes status(std::uint8_t code, std::span<const std::uint8_t> data);
+  Bytes setClockBcd(std::uint8_t code, std::span<const std::uint8_t> bcd);
+  Bytes output(std::uint8_t code, std::span<const std::uint8_t> data);
+  Bytes bypass(std::uint8_t code, std::span<const std::uint8_t> flags);
+  Bytes clearTriggers(std::uint8_t code, std::span<const std::uint8_t> data);
   std::uint8_t outputBits() const;
   bool zoneInPartition(int zone, int partition) const;
   bool zoneEnabled(int zone) const;
