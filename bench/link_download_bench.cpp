@@ -1,0 +1,206 @@
+// Configuration download of a KVR 518 NE against zelvox-panel-sim, over
+// loopback TCP and over a pseudo-terminal paced at 300 baud. For each it prints
+// the measured time, the floor (the fixed pauses of a transfer plus, on the
+// line, every byte of every request and reply at 30 bytes per second) and
+// their ratio. A reply must be taken the moment it arrives: on the line the
+// ratio stays near 1, on loopback the time above the floor stays within a
+// couple of milliseconds a block.
+//
+//   zelvox-link-bench [--runs N] [--skip-line]
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "e2e/sim_process.h"
+#include "fakes/recording_window.h"
+#include "image/config_image.h"
+#include "link/checksum.h"
+#include "link/engine/block_plan.h"
+#include "link/engine/block_transfers.h"
+#include "link/engine/link_engine.h"
+#include "link/panel_commands.h"
+#include "link/serial_framing.h"
+#include "link/transport/qt_event_pump.h"
+#include "link/transport/qt_serial_transport.h"
+#include "link/transport/qt_tcp_transport.h"
+
+namespace {
+
+using namespace zelvox;
+
+constexpr int kTransferPauseMs = 500;  // BeginTransfer's pause
+constexpr double kLineBytesPerSecond = 30.0;
+
+struct Ranges {
+  std::uint16_t address;
+  std::int32_t length;
+};
+constexpr Ranges kNetworkModelRanges[] = {{1024, 470}, {0, 699}};
+
+struct Program {
+  Program(const test::SimProcess& sim, bool modem) {
+    settings.modemDisabled = modem ? "0" : "1";
+    settings.portName = sim.modemPath;
+    settings.portDevice = sim.modemPath;
+    settings.panelPort = sim.tcpPort;
+    settings.receiverPort = sim.receiverPort;
+    engine = std::make_unique<link::LinkEngine>(link::LinkEngine::Dependencies{
+        pump, serial, tcp, window, trace, [this] { return settings; },
+        [] { return std::string("127.0.0.1"); }});
+    transfers = std::make_unique<link::BlockTransfers>(*engine, hooks, image);
+    hooks.model = 3;
+    pump.setTickHandler([this] { engine->OnlineTimerTimer(); });
+    engine->InitModem();
+  }
+  ~Program() { engine->FormDestroy(); }
+
+  link::QtEventPump pump;
+  link::QtSerialTransport serial;
+  link::QtTcpTransport tcp;
+  fakes::RecordingWindow window;
+  fakes::RecordingHooks hooks;
+  link::NoTrace trace;
+  link::LinkSettings settings;
+  image::ConfigImage image;
+  std::unique_ptr<link::LinkEngine> engine;
+  std::unique_ptr<link::BlockTransfers> transfers;
+};
+
+// Bytes on the modem line for one download: every framed request and reply.
+std::size_t lineBytes(test::SimProcess& sim, int& blocks) {
+  std::size_t total = 0;
+  blocks = 0;
+  for (const auto& r : kNetworkModelRanges) {
+    const auto plan = link::PlanBlocks(r.length, false);
+    const auto memory = sim.peek(r.address, static_cast<std::size_t>(r.length));
+    for (std::int32_t i = 0; i < plan.BlockCount; ++i) {
+      const auto offset = static_cast<std::size_t>(i * plan.BlockSize);
+      const auto n = static_cast<std::uint8_t>(plan.lengthOf(i));
+      auto request = *link::memoryReadRequest(static_cast<std::uint16_t>(r.address + offset), n);
+      link::appendChecksum(request);
+      link::Bytes reply{static_cast<std::uint8_t>(n + 1), 0x92};
+      for (std::size_t k = 0; k < n && offset + k < memory.size(); ++k) {
+        reply.push_back(memory[offset + k]);
+      }
+      link::appendChecksum(reply);
+      total += link::frameSerial(request).size() + link::frameSerial(reply).size();
+      ++blocks;
+    }
+  }
+  return total;
+}
+
+int tcpBlocks() {
+  int blocks = 0;
+  for (const auto& r : kNetworkModelRanges) {
+    blocks += link::PlanBlocks(r.length, true).BlockCount;
+  }
+  return blocks;
+}
+
+bool connect(Program& p, link::ConnectRoute route) {
+  link::ConnectRequest r;
+  r.route = route;
+  r.address = "127.0.0.1";
+  r.phoneNumber = "5551234";
+  r.password = "502413";
+  p.window.connectAnswers.push_back(r);
+  p.engine->CallPanelExecute();
+  QDeadlineTimer settle(1500);  // let the first poll phase pass
+  while (!settle.hasExpired()) {
+    p.pump.waitForEvents();
+  }
+  return p.engine->session().Connected;
+}
+
+double timeDownload(Program& p) {
+  QElapsedTimer t;
+  t.start();
+  const bool ok = p.transfers->ConfigDownloadExecute();
+  const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+  return ok ? ms : -1.0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  int runs = 5;
+  bool line = true;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
+      runs = std::max(1, std::atoi(argv[++i]));
+    } else if (std::strcmp(argv[i], "--skip-line") == 0) {
+      line = false;
+    }
+  }
+  const QString kvr = QString::fromStdString(test::writePatternKvr(3));
+  int failures = 0;
+
+  {
+    test::SimProcess sim({"--quiet", "--model", "1E", "--password", "502413", kvr});
+    if (!sim.ready()) {
+      std::fprintf(stderr, "simulador: %s\n", sim.startError.c_str());
+      return 2;
+    }
+    Program p(sim, false);
+    if (!connect(p, link::ConnectRoute::Address)) {
+      std::fprintf(stderr, "sem sessão TCP\n");
+      return 2;
+    }
+    const int blocks = tcpBlocks();
+    const double floor = kTransferPauseMs;
+    double best = 1e18;
+    double sum = 0;
+    for (int i = 0; i < runs; ++i) {
+      const double ms = timeDownload(p);
+      if (ms < 0) {
+        ++failures;
+        continue;
+      }
+      best = std::min(best, ms);
+      sum += ms;
+    }
+    const double mean = sum / runs;
+    std::printf(
+        "loopback TCP: %d blocks, measured %.1f ms (best of %d; mean %.1f), floor %.1f ms, ratio "
+        "%.4f, %.2f ms per block above the floor (target <= 2)\n",
+        blocks, best, runs, mean, floor, best / floor, (best - floor) / blocks);
+  }
+
+  if (line) {
+    test::SimProcess sim({"--quiet", "--modem", "--baud", "300", "--dial-delay", "200", "--model",
+                          "1E", "--password", "502413", "--no-tcp", kvr});
+    if (!sim.ready()) {
+      std::fprintf(stderr, "simulador: %s\n", sim.startError.c_str());
+      return 2;
+    }
+    Program p(sim, true);
+    if (!p.engine->session().ModemReady || !connect(p, link::ConnectRoute::Phone)) {
+      std::fprintf(stderr, "sem sessão pelo modem\n");
+      return 2;
+    }
+    int blocks = 0;
+    const std::size_t bytes = lineBytes(sim, blocks);
+    const double floor =
+        kTransferPauseMs + 1000.0 * static_cast<double>(bytes) / kLineBytesPerSecond;
+    const double ms = timeDownload(p);
+    if (ms < 0) {
+      ++failures;
+    }
+    std::printf(
+        "pty at 300 baud: %d blocks, %zu bytes on the line, measured %.1f ms, floor %.1f ms, "
+        "ratio %.4f (target <= 1.03)\n",
+        blocks, bytes, ms, floor, ms / floor);
+  }
+  if (failures > 0) {
+    std::fprintf(stderr, "%d downloads failed\n", failures);
+    return 1;
+  }
+  return 0;
+}
