@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "link/checksum.h"
+#include "link/panel_commands.h"
 #include "packet_text.h"
 
 namespace zelvox::sim {
@@ -11,7 +12,6 @@ namespace {
 
 constexpr std::size_t kMaxCommandLine = 256;
 constexpr std::uint64_t kCallBackRetryMs = 500;  // line busy or closed: try again soon
-constexpr std::uint8_t kLoginCommand = 0x11;
 
 void minInto(std::optional<std::uint64_t>& acc, std::optional<std::uint64_t> v) {
   if (v && (!acc || *v < *acc))
@@ -183,7 +183,8 @@ void ModemCore::process(std::uint8_t b) {
       return;
     const std::uint64_t due = nowMs_ + reply->delayMs;
     scheduled_.pushReply(faults, due, link::frameSerial(reply->packet), floodFrame_);
-    if (packet->size() >= 2 && (*packet)[1] == kLoginCommand && reply->packet[1] == 'C') {
+    if (packet->size() >= 2 && (*packet)[1] == link::command::Login &&
+        reply->packet[1] == link::login_answer::CallBack) {
       hangUpAtMs_ = due + config_.hangUpAfterCallBackMs;
       callBackAtMs_ = *hangUpAtMs_ + config_.callBackDelayMs;
       if (log)

@@ -5,6 +5,7 @@
 
 #include "image/codecs.h"
 #include "link/checksum.h"
+#include "link/panel_commands.h"
 #include "packet_text.h"
 
 namespace zelvox::sim {
@@ -21,8 +22,6 @@ constexpr std::size_t kPartitionedByte = 675;  // bit 0: the panel is partitione
 
 // Supply reading while the mains have failed: the rail sits on the battery.
 constexpr std::uint16_t kMainsFailedSupplyRaw = 0;
-
-constexpr std::uint8_t kReplyBit = 0x80;
 
 bool bitSet(std::span<const std::uint8_t> bytes, std::size_t base, int index) {
   return (bytes[base + static_cast<std::size_t>(index / 8)] >> (index % 8)) & 1;
@@ -155,21 +154,21 @@ std::optional<PanelReply> PanelCore::handle(std::span<const std::uint8_t> reques
 }
 
 std::optional<PanelCore::Bytes> PanelCore::answer(std::span<const std::uint8_t> req) {
-  // The commands a panel answers, with the data length each request must have.
+  // The commands a panel answers; the data length each request must have is the link's.
   static constexpr Command kCommands[] = {
-      {0x10, 0, true, &PanelCore::ping},
-      {0x11, 4, true, &PanelCore::login},
-      {0x12, 3, false, &PanelCore::memoryRead},
-      {0x13, kVariable, false, &PanelCore::memoryWrite},
-      {0x14, 0, false, &PanelCore::troubleReply},
-      {0x15, 0, true, &PanelCore::logout},
-      {0x16, 1, false, &PanelCore::arm},
-      {0x17, 0, false, &PanelCore::status},
-      {0x18, 6, false, &PanelCore::setClockBcd},
-      {0x19, 1, false, &PanelCore::output},
-      {0x1A, kVariable, false, &PanelCore::memoryWrite},
-      {0x1B, 6, false, &PanelCore::bypass},
-      {0x1C, 0, false, &PanelCore::clearTriggers},
+      {link::command::Ping, true, &PanelCore::ping},
+      {link::command::Login, true, &PanelCore::login},
+      {link::command::MemoryRead, false, &PanelCore::memoryRead},
+      {link::command::MemoryWrite, false, &PanelCore::memoryWrite},
+      {link::command::TroubleRequest, false, &PanelCore::troubleReply},
+      {link::command::Logout, true, &PanelCore::logout},
+      {link::command::ArmCommand, false, &PanelCore::arm},
+      {link::command::StatusRequest, false, &PanelCore::status},
+      {link::command::ClockCommand, false, &PanelCore::setClockBcd},
+      {link::command::OutputCommand, false, &PanelCore::output},
+      {link::command::EventCodeWrite, false, &PanelCore::memoryWrite},
+      {link::command::BypassCommand, false, &PanelCore::bypass},
+      {link::command::ClearTriggers, false, &PanelCore::clearTriggers},
   };
   // Whole packet, as many bytes as its length byte says, checksum good.
   if (req.size() < 4 || req[0] < 1 || req.size() != static_cast<std::size_t>(req[0]) + 3 ||
@@ -178,11 +177,13 @@ std::optional<PanelCore::Bytes> PanelCore::answer(std::span<const std::uint8_t> 
   const std::uint8_t code = req[1];
   const auto data = req.subspan(2, req[0] - 1u);
   for (const Command& c : kCommands) {
-    if (c.code != code)
+    const link::CommandInfo* info = link::findCommand(code);
+    if (c.code != code || !info)
       continue;
-    const bool lengthOk = c.dataLength == kVariable
+    // A write carries its count byte, the address and one byte more than the count.
+    const bool lengthOk = info->dataLength == link::kVariableLength
                               ? data.size() >= 4 && data.size() == data[2] + 4u
-                              : data.size() == static_cast<std::size_t>(c.dataLength);
+                              : data.size() == static_cast<std::size_t>(info->dataLength);
     if (!lengthOk || (!c.beforeLogin && !loggedIn_))
       return std::nullopt;
     Bytes r = (this->*c.run)(code, data);
@@ -194,16 +195,16 @@ std::optional<PanelCore::Bytes> PanelCore::answer(std::span<const std::uint8_t> 
 }
 
 PanelCore::Bytes PanelCore::ping(std::uint8_t code, std::span<const std::uint8_t>) {
-  return reply(code | kReplyBit);
+  return reply(code | link::kReplyBit);
 }
 
 PanelCore::Bytes PanelCore::logout(std::uint8_t code, std::span<const std::uint8_t>) {
   loggedIn_ = false;
-  return reply(code | kReplyBit);
+  return reply(code | link::kReplyBit);
 }
 
 PanelCore::Bytes PanelCore::troubleReply(std::uint8_t code, std::span<const std::uint8_t>) {
-  Bytes p{16, static_cast<std::uint8_t>(code | kReplyBit)};
+  Bytes p{16, static_cast<std::uint8_t>(code | link::kReplyBit)};
   for (int i = 0; i < 15; ++i) {
     std::uint8_t b = 0;
     for (int j = 0; j < 8; ++j)
@@ -239,7 +240,7 @@ PanelCore::Bytes PanelCore::memoryRead(std::uint8_t code, std::span<const std::u
   std::vector<std::uint8_t> p;
   p.reserve(n + 4);
   p.push_back(static_cast<std::uint8_t>(n + 1));
-  p.push_back(static_cast<std::uint8_t>(code | kReplyBit));
+  p.push_back(static_cast<std::uint8_t>(code | link::kReplyBit));
   p.insert(p.end(), memory_.begin() + static_cast<std::ptrdiff_t>(address),
            memory_.begin() + static_cast<std::ptrdiff_t>(address + n));
   return p;
@@ -253,14 +254,14 @@ PanelCore::Bytes PanelCore::memoryWrite(std::uint8_t code, std::span<const std::
   // The request carries one byte past the block (the next byte of the sender's copy); the
   // panel stores only the n bytes the count names.
   std::copy_n(data.begin() + 3, n, memory_.begin() + static_cast<std::ptrdiff_t>(address));
-  const auto replyCode = static_cast<std::uint8_t>(code | kReplyBit);
+  const auto replyCode = static_cast<std::uint8_t>(code | link::kReplyBit);
   if (firmware_ >= 0x16)
     return reply(replyCode, {data[0], data[1]});
   return reply(replyCode, {0, 0});
 }
 
 PanelCore::Bytes PanelCore::status(std::uint8_t code, std::span<const std::uint8_t>) {
-  Bytes p{26, static_cast<std::uint8_t>(code | kReplyBit), model_, firmware_, armed_};
+  Bytes p{26, static_cast<std::uint8_t>(code | link::kReplyBit), model_, firmware_, armed_};
   for (int k = 0; k < 6; ++k) {
     std::uint8_t openBits = 0;
     std::uint8_t violatedBits = 0;
@@ -328,7 +329,7 @@ PanelCore::Bytes PanelCore::arm(std::uint8_t code, std::span<const std::uint8_t>
         continue;
       for (int p = 0; p < 2; ++p)
         if ((targets >> p & 1) && zoneInPartition(z, p))
-          return reply(code | kReplyBit, {std::uint8_t(0x80 | armed_)});
+          return reply(code | link::kReplyBit, {std::uint8_t(0x80 | armed_)});
     }
   }
   const std::uint8_t type = night ? event_type::kPartialArm : event_type::kRemoteArm;
@@ -346,7 +347,7 @@ PanelCore::Bytes PanelCore::arm(std::uint8_t code, std::span<const std::uint8_t>
   } else {
     armed_ = static_cast<std::uint8_t>(armed_ | targets);
   }
-  return reply(code | kReplyBit, {armed_});
+  return reply(code | link::kReplyBit, {armed_});
 }
 
 PanelCore::Bytes PanelCore::setClockBcd(std::uint8_t code, std::span<const std::uint8_t> bcd) {
@@ -364,7 +365,7 @@ PanelCore::Bytes PanelCore::setClockBcd(std::uint8_t code, std::span<const std::
   clock_ = sys_days{ymd} + hours{v[3]} + minutes{v[4]} + seconds{v[5]};
   clockMs_ = 0;
   appendEvent(event_type::kClockReset, true, 0, 0);
-  return reply(code | kReplyBit);
+  return reply(code | link::kReplyBit);
 }
 
 std::uint8_t PanelCore::outputBits() const {
@@ -401,7 +402,7 @@ PanelCore::Bytes PanelCore::output(std::uint8_t code, std::span<const std::uint8
     default:
       return {};
   }
-  return reply(code | kReplyBit, {outputBits()});
+  return reply(code | link::kReplyBit, {outputBits()});
 }
 
 PanelCore::Bytes PanelCore::bypass(std::uint8_t code, std::span<const std::uint8_t> flags) {
@@ -413,13 +414,13 @@ PanelCore::Bytes PanelCore::bypass(std::uint8_t code, std::span<const std::uint8
     cur = want;
     appendEvent(event_type::kBypass, want, z + 1, 0);
   }
-  return reply(code | kReplyBit);
+  return reply(code | link::kReplyBit);
 }
 
 PanelCore::Bytes PanelCore::clearTriggers(std::uint8_t code, std::span<const std::uint8_t>) {
   violated_.fill(false);
   siren_ = false;
-  return reply(code | kReplyBit);
+  return reply(code | link::kReplyBit);
 }
 
 void PanelCore::setZoneOpen(int zone, bool open) {

@@ -161,11 +161,9 @@ class PanelCore {
   using Handler = Bytes (PanelCore::*)(std::uint8_t code, std::span<const std::uint8_t> data);
   struct Command {
     std::uint8_t code;
-    int dataLength;    // bytes after the code; kVariable for the writes (count byte + 4)
     bool beforeLogin;  // answered without a login
     Handler run;
   };
-  static constexpr int kVariable = -1;
 
   std::optional<Bytes> answer(std::span<const std::uint8_t> req);
   Bytes ping(std::uint8_t code, std::span<const std::uint8_t> data);
