@@ -26,8 +26,8 @@ void BandedDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
                            const QModelIndex& index) const {
   const QColor background = cellBackground(index);
   const QVariant foreground = index.data(Qt::ForegroundRole);
-  const QColor text = foreground.canConvert<QBrush>() ? foreground.value<QBrush>().color()
-                                                      : QColor(Qt::black);
+  const QColor text =
+      foreground.canConvert<QBrush>() ? foreground.value<QBrush>().color() : QColor(Qt::black);
   const QRect cell = option.rect;
   painter->save();
   painter->setClipRect(cell);

@@ -99,7 +99,8 @@ void CodesGrid::showCodes() {
     auto* name = new QTableWidgetItem(cellToQString(events::EvInternos(r)));
     name->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     setItem(row, kNameColumn, name);
-    auto* code = new QTableWidgetItem(cellToQString(events::eventCodeText(events::eventCode(image_, r))));
+    auto* code =
+        new QTableWidgetItem(cellToQString(events::eventCodeText(events::eventCode(image_, r))));
     code->setTextAlignment(Qt::AlignCenter);
     setItem(row, kCodeColumn, code);
   }

@@ -18,8 +18,8 @@ bool FilteredLineEdit::accepts(QChar key) const {
 void FilteredLineEdit::keyPressEvent(QKeyEvent* event) {
   const QString typed = event->text();
   const bool paste = event->matches(QKeySequence::Paste);
-  const bool printable = typed.size() == 1 && typed.front().isPrint() &&
-                         !(event->modifiers() & Qt::ControlModifier);
+  const bool printable =
+      typed.size() == 1 && typed.front().isPrint() && !(event->modifiers() & Qt::ControlModifier);
   if (paste || printable) {
     const QChar key = paste ? QChar(kPasteKey) : typed.front();
     const bool accepted = accepts(key);

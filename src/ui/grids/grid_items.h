@@ -11,8 +11,7 @@ namespace zelvox::ui::grids {
 // Users grid: partition A and B (ComboBox1), arming (ComboBox3), bypass (ComboBox2).
 inline constexpr std::array<std::string_view, 2> kPartitionRightItems{"Bloqueada na partição",
                                                                       "Permitida na partição"};
-inline constexpr std::array<std::string_view, 2> kArmingItems{"Ativa e Desativa",
-                                                              "Somente Ativa"};
+inline constexpr std::array<std::string_view, 2> kArmingItems{"Ativa e Desativa", "Somente Ativa"};
 inline constexpr std::array<std::string_view, 2> kBypassItems{"Negado", "Permitido"};
 
 // Zones grid: partition (ComboBox5), type (ComboBox6), yes/no (ComboBox9).

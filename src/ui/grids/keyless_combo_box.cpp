@@ -1,6 +1,7 @@
 #include "ui/grids/keyless_combo_box.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QWheelEvent>
 
@@ -31,7 +32,14 @@ void KeylessComboBox::keyPressEvent(QKeyEvent* event) {
   event->accept();
 }
 
-void KeylessComboBox::wheelEvent(QWheelEvent* event) { event->ignore(); }
+void KeylessComboBox::wheelEvent(QWheelEvent* event) {
+  // The wheel belongs to the grid under the editor.
+  if (QWidget* below = parentWidget()) {
+    QApplication::sendEvent(below, event);
+  } else {
+    event->ignore();
+  }
+}
 
 bool KeylessComboBox::eventFilter(QObject* watched, QEvent* event) {
   if (watched == view() && event->type() == QEvent::KeyPress &&

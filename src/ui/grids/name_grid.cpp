@@ -32,8 +32,7 @@ const NameGridKind& nameGridKind(int which) {
 
 // --- Model --------------------------------------------------------------------
 
-NameGridModel::NameGridModel(image::EditorState& state, const NameGridKind& kind,
-                             QObject* parent)
+NameGridModel::NameGridModel(image::EditorState& state, const NameGridKind& kind, QObject* parent)
     : QAbstractTableModel(parent), state_(state), kind_(kind) {
   refresh();
 }
@@ -42,7 +41,9 @@ int NameGridModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : rows_;
 }
 
-int NameGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 2; }
+int NameGridModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : 2;
+}
 
 QVariant NameGridModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) {
@@ -101,7 +102,8 @@ void NameGridModel::refresh() {
 
 class NameGrid::Delegate : public BandedDelegate {
  public:
-  Delegate(bool limited, QObject* parent) : BandedDelegate(Qt::AlignLeft, parent), limited_(limited) {}
+  Delegate(bool limited, QObject* parent)
+      : BandedDelegate(Qt::AlignLeft, parent), limited_(limited) {}
 
   // Set by the grid just before an editor opens: whether a keystroke opens it.
   void setOpeningByKey(bool on) { openingByKey_ = on; }

@@ -13,11 +13,11 @@ namespace zelvox::ui::grids {
 struct NameGridKind {
   const char* objectName;                              // "SGNameZones", ...
   messages::NameGrid messages::NameGridTexts::*texts;  // its lists in the record
-  int fixedRows;         // data rows shown; 0: one per zone of the selected model
-  int labelWidth;        // column widths
+  int fixedRows;   // data rows shown; 0: one per zone of the selected model
+  int labelWidth;  // column widths
   int textWidth;
   int rowHeight;
-  bool limited;          // the 14-character typing rule and the cut on store apply
+  bool limited;  // the 14-character typing rule and the cut on store apply
 };
 
 // The six grids, in the order of the page: zones, users, devices, PGM (its

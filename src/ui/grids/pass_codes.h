@@ -18,7 +18,9 @@ constexpr bool sixDigitCode(int row, bool sixDigitOption) {
 }
 
 // Only the ordinary slots (rows 2-62) may lose their code.
-constexpr bool codeMayBeCleared(int row) { return row >= 2 && row <= 62; }
+constexpr bool codeMayBeCleared(int row) {
+  return row >= 2 && row <= 62;
+}
 
 // The text the code column shows: four or six digits, or empty without a code.
 std::string displayedCode(std::string_view codeCell, std::string_view extensionCell, int row,

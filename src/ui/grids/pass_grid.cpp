@@ -73,9 +73,9 @@ class PassGridDelegate : public BandedDelegate {
   void setEditorData(QWidget* editor, const QModelIndex& index) const override {
     const int row = PassGridModel::gridRow(index);
     if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
-      edit->setText(QString::fromStdString(
-          codeEditorText(model_.cell(row, kCodeColumn), model_.cell(row, kExtensionColumn), row,
-                         model_.sixDigitCodes())));
+      edit->setText(QString::fromStdString(codeEditorText(model_.cell(row, kCodeColumn),
+                                                          model_.cell(row, kExtensionColumn), row,
+                                                          model_.sixDigitCodes())));
       edit->setModified(false);
       edit->setCursorPosition(0);
     } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {

@@ -16,7 +16,9 @@ constexpr int kExtensionColumn = 6;
 constexpr int kFirstPermission = 2;
 constexpr int kLastPermission = 5;
 
-bool ordinaryUserRow(int gridRow) { return gridRow >= 2 && gridRow <= 61; }
+bool ordinaryUserRow(int gridRow) {
+  return gridRow >= 2 && gridRow <= 61;
+}
 
 std::span<const std::string_view> permissionItems(int column) {
   switch (column) {
@@ -119,8 +121,8 @@ bool PassGridModel::setData(const QModelIndex& index, const QVariant& value, int
 }
 
 bool PassGridModel::storeCode(int row, const QString& editorText, bool changed) {
-  if (!storeEditedCode(editorText.toStdString(), changed, row, sixDigits_,
-                       cell(row, kCodeColumn), cell(row, kExtensionColumn))) {
+  if (!storeEditedCode(editorText.toStdString(), changed, row, sixDigits_, cell(row, kCodeColumn),
+                       cell(row, kExtensionColumn))) {
     return false;
   }
   // The permission cells of the row show "N/A" or their items again.

@@ -6,8 +6,8 @@ namespace zelvox::ui::grids {
 
 bool phoneKeyAccepted(QChar key, const QString& text) {
   const char16_t c = key.unicode();
-  const bool phoneChar = (c >= u'0' && c <= u'9') || c == u' ' || c == u',' || c == u'*' ||
-                         c == u'#';
+  const bool phoneChar =
+      (c >= u'0' && c <= u'9') || c == u' ' || c == u',' || c == u'*' || c == u'#';
   return phoneChar && text.size() < kPhoneNumberMax;
 }
 

@@ -25,7 +25,9 @@ std::span<const std::string_view> columnItems(int column) {
   }
 }
 
-bool restrictedColumn(int column) { return column == 4 || column == 5 || column == 7; }
+bool restrictedColumn(int column) {
+  return column == 4 || column == 5 || column == 7;
+}
 
 QString utf8(std::string_view s) {
   return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
@@ -112,8 +114,9 @@ bool ZonesGridModel::setData(const QModelIndex& index, const QVariant& value, in
   if (!index.isValid() || role != Qt::EditRole) {
     return false;
   }
-  state_.ZonesGrid[static_cast<std::size_t>(zone(index))][static_cast<std::size_t>(
-      index.column())] = cellFromQString(value.toString());
+  state_
+      .ZonesGrid[static_cast<std::size_t>(zone(index))][static_cast<std::size_t>(index.column())] =
+      cellFromQString(value.toString());
   emit dataChanged(index, index);
   return true;
 }

@@ -1,0 +1,13 @@
+// GoogleTest main for the grid tests: the widgets need a QApplication.
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  // A combo box list ignores a release that follows its opening within the
+  // double-click interval; keep that wait short for the scripted mouse.
+  QApplication::setDoubleClickInterval(20);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
