@@ -193,6 +193,14 @@ TEST_F(Receiver, AttachRelaysDataFramesToThatAccountsPanel) {
   EXPECT_FALSE(panelE.loggedIn());
 }
 
+TEST_F(Receiver, DropsTheConnectionWhenTheAttachedAccountGoesOffline) {
+  ReceiverSession s(receiver);
+  ASSERT_EQ(ask(s, 0xE4, 'E', "1B2C"), 1);
+  EXPECT_FALSE(s.closeRequested());
+  receiver.find("1B2C")->online = false;
+  EXPECT_TRUE(s.closeRequested());
+}
+
 TEST_F(Receiver, SilentReceiverAndBadCheckBytesGetNoAnswer) {
   ReceiverSession s(receiver);
   Bytes bad = link::openingRequestFrame();

@@ -23,6 +23,7 @@ namespace zelvox::sim {
 // connection, when it is connected and accepts attaching. From then on data frames are
 // relayed to that account's panel and its replies come back as data frames. Data frames
 // before the attach, frames with a bad check byte and unknown control types get no answer.
+// When the attached account goes offline, the receiver drops the connection.
 // Accounts match case-insensitively ("1b2c" is "1B2C").
 struct ReceiverAccount {
   std::string code;            // four characters
@@ -55,7 +56,11 @@ class ReceiverSession {
   void feed(const Bytes& bytes) { feed(bytes.data(), bytes.size()); }
   void advance(std::uint64_t ms);
   std::vector<Bytes> takeOutput();
-  bool closeRequested() const { return relay_ && relay_->closeRequested(); }
+  // The panel closed the relay (close fault), or the attached account went offline: the
+  // receiver drops the program's connection.
+  bool closeRequested() const {
+    return (relay_ && relay_->closeRequested()) || (attached_ && !attached_->online);
+  }
   const ReceiverAccount* attached() const { return attached_; }
   bool hasPendingOutput() const;
   std::uint64_t nowMs() const { return nowMs_; }
