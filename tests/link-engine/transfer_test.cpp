@@ -394,6 +394,19 @@ TEST(TransferCommands, EventsAreShownOnlyWhenTheWholeRingArrived) {
   EXPECT_TRUE(t.rig.hooks.eventRings.empty());
 }
 
+TEST(TransferCommands, PanelDataThatSpellsModemAnswersIsJustData) {
+  // Keypad messages with the modem's words in them, downloaded over the modem.
+  TransferRig t(true);
+  const std::string text = "RING  CONNECT";  // inside one 32-byte block
+  std::copy(text.begin(), text.end(), t.memory.memory.begin() + 2084);
+  ASSERT_TRUE(t.rig.transfers->BtnDwnloadMsgsClick());
+  t.rig.pump.runFor(1000);
+  EXPECT_TRUE(t.rig.e().session().Connected);
+  EXPECT_EQ(t.rig.window.dialogs.size(), 1u);
+  EXPECT_TRUE(t.rig.window.notices.empty());
+  EXPECT_EQ(t.rig.hooks.showMessages, 1);
+}
+
 TEST(TransferCommands, TheMacAddressIsReadAndWrittenAsTwelveHexDigits) {
   TransferRig t(false);
   const std::uint8_t mac[] = {0xA1, 0xB2, 0xC3, 0x04, 0xE5, 0xF6};

@@ -189,11 +189,14 @@ void LinkEngine::SerialRxChar(std::span<const std::uint8_t> bytes) {
   counters_.IdleTicks = 0;
   for (std::uint8_t b : bytes) {
     rxText_.append(b);
-    if (rxText_.contains("CONNECT") && rxText_.contains("RING")) {
+    if (rxText_.contains("CONNECT") && rxText_.contains("RING") &&
+        callPanel_.caption == CallPanelCaption::Connect && !session_.IncomingCall) {
       // The panel calls back: the call is taken without the dialog and without
-      // dialling. The attempt runs from the event loop, not inside this
-      // handler, so the port keeps delivering the bytes that follow; the
-      // received text is cleared as the attempt would clear it.
+      // dialling. Only while idle: inside a session the same letters can be
+      // panel data (a keypad message), which must not start another attempt.
+      // The attempt runs from the event loop, not inside this handler, so the
+      // port keeps delivering the bytes that follow; the received text is
+      // cleared as the attempt would clear it.
       traceEvent("chamada recebida");
       session_.IncomingCall = true;
       rxText_.clear();
