@@ -86,6 +86,23 @@ TEST(PanelLogin, AnswerLetterFollowsPasswordForcedAnswerAndCallBack) {
   }
 }
 
+TEST(PanelLog, OneLinePerRequestAndReplyWithoutThePassword) {
+  PanelCore panel;
+  std::vector<std::string> lines;
+  panel.log = [&lines](const std::string& l) { lines.push_back(l); };
+  panel.beginSession();
+  panel.handle(testing::factoryLogin());
+  panel.handle(packet(link::statusRequest()));
+  ASSERT_EQ(lines.size(), 4u);
+  for (const auto& l : lines) {
+    EXPECT_EQ(l.find("5A 24 13"), std::string::npos) << l;
+    EXPECT_EQ(l.find('\n'), std::string::npos);
+  }
+  EXPECT_NE(lines[0].find("login [05 11 ** ** ** ** ** **]"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("\"P\""), std::string::npos) << lines[1];
+  EXPECT_NE(lines[2].find("[01 17 86 71]"), std::string::npos) << lines[2];
+}
+
 TEST(PanelLogin, PasswordIsTheCodeInSlot63WhenMemoryHoldsOne) {
   PanelCore panel;
   ASSERT_TRUE(panel.setPassword("102030"));

@@ -24,7 +24,7 @@ void FrameStream::handleFrame(const Bytes& frame) {
   const auto parsed = link::parseRelayFrame(frame);
   if (!parsed || !parsed->checkByteGood || !parsed->isData()) {
     if (log)
-      log("quadro ignorado [" + hexBytes(frame) + "]");
+      log("quadro ignorado " + describeIgnoredFrame(frame));
     return;
   }
   FaultPlan& faults = panel_.faults();

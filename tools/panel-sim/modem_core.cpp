@@ -77,7 +77,7 @@ void ModemCore::lineOpened() {
 void ModemCore::lineClosed() {
   lineOpen_ = false;
   if (state_ != State::Command && log)
-    log("modem: porta fechada pelo programa, linha desligada");
+    log("linha desligada");
   dropToCommand();
   line_.clear();
   in_.clear();
@@ -89,7 +89,7 @@ void ModemCore::hangUp() {
   if (state_ == State::Command)
     return;
   if (log)
-    log("modem: NO CARRIER");
+    log("NO CARRIER");
   result("NO CARRIER", 3);
   dropToCommand();
 }
@@ -98,7 +98,7 @@ void ModemCore::ring() {
   if (state_ != State::Command || !lineOpen_)
     return;
   if (log)
-    log("modem: chamada do painel (RING)");
+    log("chamada do painel (RING)");
   result("RING", 2);
   state_ = State::Ringing;
   connectAtMs_ = nowMs_ + config_.ringMs;
@@ -137,7 +137,7 @@ void ModemCore::runTimers() {
     connectAtMs_.reset();
     if (state_ == State::Dialing && noCarrierOnDial) {
       if (log)
-        log("modem: discagem sem resposta (NO CARRIER)");
+        log("discagem sem resposta (NO CARRIER)");
       result("NO CARRIER", 3);
       state_ = State::Command;
     } else if (state_ == State::Dialing || state_ == State::Ringing) {
@@ -146,7 +146,7 @@ void ModemCore::runTimers() {
                                    ? "CONNECT " + std::to_string(config_.bytesPerSecond * 10)
                                    : std::string("CONNECT");
       if (log)
-        log("modem: " + text);
+        log(text);
       result(text.c_str(), 1);
       goOnline(calledBack);
     }
@@ -188,7 +188,7 @@ void ModemCore::process(std::uint8_t b) {
       hangUpAtMs_ = due + config_.hangUpAfterCallBackMs;
       callBackAtMs_ = *hangUpAtMs_ + config_.callBackDelayMs;
       if (log)
-        log("modem: o painel vai desligar e retornar a ligação");
+        log("o painel vai desligar e retornar a ligação");
     }
     return;
   }
@@ -213,7 +213,7 @@ void ModemCore::commandLine(const std::string& raw) {
   if (at == std::string::npos)
     return;
   if (log)
-    log("modem: comando " + line.substr(at));
+    log("comando " + line.substr(at));
   const std::string cmd = line.substr(at + 2);
   auto digitAfter = [&](std::size_t i) { return i + 1 < cmd.size() ? cmd[i + 1] : '0'; };
   for (std::size_t i = 0; i < cmd.size(); ++i) {
@@ -223,7 +223,7 @@ void ModemCore::commandLine(const std::string& raw) {
         state_ = State::Dialing;
         connectAtMs_ = nowMs_ + config_.dialDelayMs;
         if (log)
-          log("modem: discando " + cmd.substr(i + 1));
+          log("discando " + cmd.substr(i + 1));
         return;
       case 'A':
         if (state_ == State::Ringing)

@@ -78,7 +78,22 @@ std::string describePacket(std::span<const std::uint8_t> packet) {
   } else {
     text = "curto";
   }
+  // A login request carries the access password: everything after its code stays out of
+  // the log (the checksum over the digits too).
+  if (packet.size() >= 2 && packet[1] == 0x11) {
+    std::string masked = hexBytes(packet.first(2));
+    for (std::size_t i = 2; i < packet.size() && i < 24; ++i)
+      masked += " **";
+    return text + " [" + masked + "]";
+  }
   return text + " [" + hexBytes(packet) + "]";
+}
+
+std::string describeIgnoredFrame(std::span<const std::uint8_t> frame) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "(%zu bytes, tipo %02X)", frame.size(),
+                frame.size() >= 2 ? frame[1] : 0);
+  return buf;
 }
 
 }  // namespace zelvox::sim

@@ -10,6 +10,9 @@ namespace zelvox::sim {
 // bytes in hex (long packets are cut after 24 bytes). Accepts any bytes, however malformed.
 std::string describePacket(std::span<const std::uint8_t> packet);
 
+// A relay frame that is dropped, by its size and type only: its bytes may hold a login.
+std::string describeIgnoredFrame(std::span<const std::uint8_t> frame);
+
 // Bytes as upper-case hex pairs separated by spaces, at most maxBytes of them ("..." after).
 std::string hexBytes(std::span<const std::uint8_t> bytes, std::size_t maxBytes = 24);
 

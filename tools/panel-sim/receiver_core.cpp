@@ -52,7 +52,7 @@ void ReceiverSession::answer(std::uint8_t type, std::uint8_t result) {
   const Bytes payload{result};
   auto frame = link::buildControlFrame(type, payload);
   if (log)
-    log("receptora responde [" + hexBytes(*frame) + "]");
+    log("responde [" + hexBytes(*frame) + "]");
   out_.push(nowMs_, std::move(*frame));
 }
 
@@ -60,7 +60,7 @@ void ReceiverSession::handleFrame(const Bytes& frame) {
   const auto parsed = link::parseRelayFrame(frame);
   if (!parsed || !parsed->checkByteGood) {
     if (log)
-      log("receptora ignora quadro [" + hexBytes(frame) + "]");
+      log("quadro ignorado " + describeIgnoredFrame(frame));
     return;
   }
   if (parsed->isData()) {
@@ -72,7 +72,7 @@ void ReceiverSession::handleFrame(const Bytes& frame) {
   if (receiver_.silent)
     return;
   if (log)
-    log("receptora recebe [" + hexBytes(frame) + "]");
+    log("recebe [" + hexBytes(frame) + "]");
   const Bytes& body = parsed->body;
   switch (parsed->type) {
     case link::kOpeningRequestType:
