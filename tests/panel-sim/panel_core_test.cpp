@@ -93,14 +93,21 @@ TEST(PanelLog, OneLinePerRequestAndReplyWithoutThePassword) {
   panel.beginSession();
   panel.handle(testing::factoryLogin());
   panel.handle(packet(link::statusRequest()));
-  ASSERT_EQ(lines.size(), 4u);
+  ASSERT_TRUE(panel.setPassword("987654"));
+  panel.handle(packet(*link::memoryReadRequest(189, 3)));
+  panel.handle(packet(*link::memoryWriteRequest(0x13, 189, Bytes{0x98, 0x76, 0x54, 0})));
+  ASSERT_EQ(lines.size(), 8u);
   for (const auto& l : lines) {
     EXPECT_EQ(l.find("5A 24 13"), std::string::npos) << l;
+    EXPECT_EQ(l.find("98 76 54"), std::string::npos) << l;
     EXPECT_EQ(l.find('\n'), std::string::npos);
   }
-  EXPECT_NE(lines[0].find("login [05 11 ** ** ** ** ** **]"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("login [05 11 ...]"), std::string::npos) << lines[0];
   EXPECT_NE(lines[1].find("\"P\""), std::string::npos) << lines[1];
   EXPECT_NE(lines[2].find("[01 17 86 71]"), std::string::npos) << lines[2];
+  EXPECT_NE(lines[5].find("[04 92 + 3 bytes de dados]"), std::string::npos) << lines[5];
+  EXPECT_NE(lines[6].find("@189 n=3 [08 13 00 BD 03 + 4 bytes de dados]"), std::string::npos)
+      << lines[6];
 }
 
 TEST(PanelLogin, PasswordIsTheCodeInSlot63WhenMemoryHoldsOne) {

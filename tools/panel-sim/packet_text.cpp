@@ -1,5 +1,6 @@
 #include "packet_text.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string_view>
@@ -78,13 +79,21 @@ std::string describePacket(std::span<const std::uint8_t> packet) {
   } else {
     text = "curto";
   }
-  // A login request carries the access password: everything after its code stays out of
-  // the log (the checksum over the digits too).
-  if (packet.size() >= 2 && packet[1] == 0x11) {
-    std::string masked = hexBytes(packet.first(2));
-    for (std::size_t i = 2; i < packet.size() && i < 24; ++i)
-      masked += " **";
-    return text + " [" + masked + "]";
+  // Secrets stay out of the log: a login request carries the access password, and memory
+  // holds the user codes, so a login shows no bytes after its code, and memory reads and
+  // writes show their header and the size of their data only.
+  if (packet.size() < 2)
+    return text + " [" + hexBytes(packet) + "]";
+  const std::uint8_t code = packet[1];
+  if (code == 0x11)
+    return text + " [" + hexBytes(packet.first(2)) + " ...]";
+  const bool write = code == 0x13 || code == 0x1A;
+  if (code == 0x92 || write) {
+    const std::size_t header = write ? 5 : 2;
+    const std::size_t shown = std::min(header, packet.size());
+    const std::size_t data = packet.size() > shown + 2 ? packet.size() - shown - 2 : 0;
+    return text + " [" + hexBytes(packet.first(shown)) + " + " + std::to_string(data) +
+           " bytes de dados]";
   }
   return text + " [" + hexBytes(packet) + "]";
 }
