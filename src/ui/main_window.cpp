@@ -46,6 +46,7 @@
 #include "ui/events_page.h"
 #include "ui/general_page.h"
 #include "ui/general_page2.h"
+#include "ui/grids/grid_set.h"
 #include "ui/gprs_page.h"
 #include "ui/ip_monitoring_page.h"
 #include "ui/messages_page.h"
@@ -359,6 +360,11 @@ void MainWindow::buildPages() {
           this, &MainWindow::Button1Click);
   connect(PageControl1_->findChild<QPushButton*>(QStringLiteral("Button6")), &QPushButton::clicked,
           this, &MainWindow::Button6Click);
+
+  // The grids take the places left for them and follow the editor state.
+  auto* configGrids = grids::GridSet::install(*PageControl1_, state_, image_);
+  connect(this, &MainWindow::editorStateShown, configGrids, &grids::GridSet::showEditorState);
+  connect(this, &MainWindow::collectingEditors, configGrids, &grids::GridSet::commitEditors);
 }
 
 void MainWindow::compactGroups() {
