@@ -3,6 +3,7 @@
 #include "ui/cp1252.h"
 #include "ui/program_version.h"
 #include "ui/program_windows.h"
+#include "ui/session/session_binding.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
@@ -14,6 +15,8 @@ int main(int argc, char* argv[]) {
   QGuiApplication::setDesktopFileName(QStringLiteral("zelvox"));
 
   zelvox::ui::ProgramWindows windows;
+  // The link to the panels: connect command, transfers, settings dialog, Online page.
+  zelvox::ui::session::SessionBinding session(windows.main(), {});
   windows.main().show();
   return QApplication::exec();
 }

@@ -47,6 +47,8 @@ TEST(SimOptions, UnderstandsRoutesAccountsAndFaults) {
                         "880:700",
                         "--close-after",
                         "4",
+                        "--sample-events",
+                        "40",
                         "--nocarrier-after",
                         "2",
                         "panel.kvr"});
@@ -75,6 +77,7 @@ TEST(SimOptions, UnderstandsRoutesAccountsAndFaults) {
   EXPECT_EQ(o.voltages, (std::pair<std::uint16_t, std::uint16_t>{880, 700}));
   EXPECT_EQ(o.faults.closeAfter, 4u);
   EXPECT_EQ(o.faults.noCarrierAfter, 2u);
+  EXPECT_EQ(o.sampleEvents, 40u);
   EXPECT_EQ(o.listenAddress, "127.0.0.1");
 }
 
@@ -95,6 +98,7 @@ TEST(SimOptions, RejectsWhatItCannotUse) {
       {"--baud", "0"},
       {"--voltage", "880"},
       {"--close-after", "0"},
+      {"--sample-events", "257"},
       {"--frobnicate"},
   };
   for (const auto& c : cases) {
@@ -130,6 +134,27 @@ TEST(SimWorld, StartsFromTheFactoryImageOrAKvrFile) {
   built = buildWorld(parse({"/nonexistent/panel.kvr"}).options);
   EXPECT_FALSE(built.world);
   EXPECT_NE(built.error, "");
+}
+
+TEST(SimWorld, SampleEventsFillTheRingOldestFirstUpToTheClock) {
+  PanelCore panel({.clock = sys_days{year{2012} / 3 / 5} + hours{14}});
+  panel.memory()[PanelCore::kNextSlotAddress] = 250;
+  writeSampleEvents(panel, 12);
+  EXPECT_EQ(panel.memory()[PanelCore::kNextSlotAddress], (250 + 12) % 256);
+  EXPECT_EQ(panel.clock(), sys_days{year{2012} / 3 / 5} + hours{14});
+  auto rec = [&](int slot) {
+    std::array<std::uint8_t, 8> r{};
+    std::copy_n(panel.memory().begin() + PanelCore::kEventRingStart + 8 * slot, 8, r.begin());
+    return r;
+  };
+  // The newest sample (slot 5) is 37 minutes before the clock: 13:23 the same day.
+  EXPECT_EQ(events::decodeEventDateTime(rec(5), 0x16),
+            (events::EventDateTime{5, 3, 2012, 13, 23, 0}));
+  EXPECT_EQ(events::eventDescription(rec(250)[1]),
+            events::EveStr(1));  // the history starts with an arming
+  for (int slot : {250, 255, 0, 5})
+    EXPECT_TRUE(events::isEventRecord(rec(slot)[0]));
+  EXPECT_FALSE(events::isEventRecord(rec(6)[0]));
 }
 
 TEST(ControlInterpreter, CommandsChangeTheSelectedPanel) {

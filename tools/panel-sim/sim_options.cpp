@@ -267,6 +267,9 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       o.scripts.push_back(s);
     } else if (a == "--mains-failure") {
       o.mainsFailure = true;
+    } else if (a == "--sample-events") {
+      if (!u32(o.sampleEvents) || o.sampleEvents > 256)
+        return fail("--sample-events espera de 0 a 256");
     } else if (a == "--voltage") {
       auto v = value();
       const auto parts = v ? splitOn(*v, ':') : std::vector<std::string_view>{};
@@ -358,6 +361,7 @@ Central (a da rota direta e do modem):
   --script-trouble N:LIGADO:DESLIGADO
                            o problema N (0-119) vem e vai do mesmo modo
   --mains-failure          começa com falta de rede elétrica
+  --sample-events N        começa com N eventos de exemplo no registro (até 256)
   --voltage FONTE:BATERIA  leituras brutas das tensões (padrão 840:820; 840 = 13,79 V num 10)
 
 Falhas (também pela interface de controle):

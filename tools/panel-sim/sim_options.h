@@ -54,6 +54,7 @@ struct SimOptions {
   char loginAnswer = 0;
   std::vector<ScriptOption> scripts;
   bool mainsFailure = false;
+  std::uint32_t sampleEvents = 0;  // a history written into the event ring at start
   std::optional<std::pair<std::uint16_t, std::uint16_t>> voltages;  // raw supply, battery
 
   FaultPlan faults;

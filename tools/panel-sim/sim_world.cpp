@@ -25,7 +25,35 @@ std::unique_ptr<PanelCore> makePanel(const image::ConfigImage& memory, std::uint
   return panel;
 }
 
+struct SampleEvent {
+  std::uint8_t type;
+  bool isEvent;
+  int number;
+  int partition;
+  bool marked;
+};
+
+// The history the sample events repeat, oldest first.
+constexpr SampleEvent kSampleHistory[] = {
+    {event_type::kUserArm, false, 7, 1, false},     {event_type::kAlarm, true, 3, 1, true},
+    {event_type::kAlarm, false, 3, 1, false},       {event_type::kUserArm, true, 7, 1, false},
+    {event_type::kMains, true, 0, 0, false},        {event_type::kMains, false, 0, 0, false},
+    {event_type::kBypass, true, 5, 0, false},       {event_type::kRemoteArm, false, 0, 2, false},
+    {event_type::kRemoteArm, true, 0, 2, false},    {event_type::kBypass, false, 5, 0, false},
+    {event_type::kRemoteAccess, true, 0, 0, false},
+};
+
 }  // namespace
+
+void writeSampleEvents(PanelCore& panel, std::uint32_t count) {
+  const auto now = panel.clock();
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const SampleEvent& e = kSampleHistory[i % std::size(kSampleHistory)];
+    panel.setClock(now - std::chrono::minutes{37} * (count - i));
+    panel.appendEvent(e.type, e.isEvent, e.number, e.partition, e.marked);
+  }
+  panel.setClock(now);
+}
 
 void SimWorld::advance(std::uint64_t ms) {
   main->advance(ms);
@@ -71,6 +99,7 @@ WorldResult buildWorld(const SimOptions& o) {
   }
   if (o.mainsFailure)
     world->main->setMainsFailure(true);
+  writeSampleEvents(*world->main, o.sampleEvents);
   if (o.voltages)
     world->main->setVoltages(o.voltages->first, o.voltages->second);
 

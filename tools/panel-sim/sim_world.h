@@ -32,6 +32,11 @@ struct WorldResult {
   std::string error;  // why the world could not be built (an unreadable .KVR file)
 };
 
+// Writes count events of a plausible history into the ring (arming, disarming, an alarm and
+// its restoral, a bypass, mains loss and return), one every 37 minutes up to the panel's
+// clock, which is left as it was.
+void writeSampleEvents(PanelCore& panel, std::uint32_t count);
+
 // Panels start from the factory image (or the .KVR file), with the options applied.
 WorldResult buildWorld(const SimOptions& options);
 

@@ -1,0 +1,250 @@
+#include "ui/session/session_binding.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFile>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+
+#include "link/engine/block_transfers.h"
+#include "link/engine/link_engine.h"
+#include "link/transport/link_log.h"
+#include "link/transport/qt_event_pump.h"
+#include "link/transport/qt_serial_transport.h"
+#include "link/transport/qt_tcp_transport.h"
+#include "online/engine_poll_link.h"
+#include "online/online_monitor.h"
+#include "settings/settings_file.h"
+#include "ui/cp1252.h"
+#include "ui/main_window.h"
+#include "ui/session/connect_dialog.h"
+#include "ui/session/local_ip.h"
+#include "ui/session/online_page.h"
+#include "ui/session/serial_port_list.h"
+#include "ui/session/settings_dialog.h"
+#include "ui/session/window_link.h"
+#include "ui/session/window_transfer_hooks.h"
+
+namespace zelvox::ui::session {
+
+namespace {
+
+using link::Control;
+
+// The engine's poll cycle and page refresh, followed by painting the Online page and
+// handing the session's state to the window's editors.
+class PaintingPollCycle final : public link::PollCycle {
+ public:
+  PaintingPollCycle(link::PollCycle& inner, std::function<void()> after)
+      : inner_(inner), after_(std::move(after)) {}
+  bool RunPollCycle() override {
+    const bool ran = inner_.RunPollCycle();
+    after_();
+    return ran;
+  }
+  void refreshOnlinePage() override {
+    inner_.refreshOnlinePage();
+    after_();
+  }
+
+ private:
+  link::PollCycle& inner_;
+  std::function<void()> after_;
+};
+
+link::LinkSettings linkSettingsOf(const settings::ProgramSettings& s,
+                                  const SessionBinding::Options& o) {
+  link::LinkSettings l;
+  l.password = s.PanelPassword.toStdString();
+  l.modemModel = s.ModemModel.toStdString();
+  l.modemDisabled = s.ModemDisabled.toStdString();
+  l.initString = toCp1252(s.InitString);
+  l.dialString = toCp1252(s.DialString);
+  l.escapeString = toCp1252(s.EscapeString);
+  l.hangString = toCp1252(s.HangString);
+  l.externalReceiverIp = s.ExternalRecieverIP.toStdString();
+  l.localReceiverIp = s.LocalReceiverIP.toStdString();
+  l.portName = s.Serial.Port.toStdString();
+  l.portDevice = QFile::encodeName(s.Serial.devicePath()).toStdString();
+  l.receiverPort = o.receiverPort;
+  l.panelPort = o.panelPort;
+  return l;
+}
+
+}  // namespace
+
+struct SessionBinding::Parts {
+  Parts(MainWindow& main, Options o)
+      : options(std::move(o)),
+        settingsFile(
+            options.settingsPath.isEmpty() ? settings::defaultSettingsPath() : options.settingsPath,
+            options.protector),
+        connectDialog(new ConnectDialog(&main)),
+        onlinePage(new OnlinePage(monitor)),
+        window(main, *connectDialog),
+        hooks(main, monitor) {
+    window.setOutputGroupHandler([this](bool visible) {
+      monitor.page().GBStatusPGMVisible = visible;
+      onlinePage->render();
+    });
+    engine = std::make_unique<link::LinkEngine>(link::LinkEngine::Dependencies{
+        pump, serial, tcp, window, trace,
+        [this] { return linkSettingsOf(settingsFile.load(), options); },
+        [] { return LocalReceiverAddress().toStdString(); }});
+    transfers = std::make_unique<link::BlockTransfers>(*engine, hooks, main.configImage());
+    pollLink = std::make_unique<online::EnginePollLink>(*engine, monitor, hooks,
+                                                        [this] { window.activateOnlinePage(); });
+  }
+
+  Options options;
+  settings::SettingsFile settingsFile;
+  online::OnlineMonitor monitor;
+  link::QtEventPump pump;
+  link::QtSerialTransport serial;
+  link::QtTcpTransport tcp;
+  link::QtLinkTrace trace;
+  ConnectDialog* connectDialog;  // children of the main window
+  SettingsDialog* settingsDialog = nullptr;
+  OnlinePage* onlinePage;  // inside the "Online" page's scroll area
+  WindowLink window;
+  WindowTransferHooks hooks;
+  std::unique_ptr<link::LinkEngine> engine;
+  std::unique_ptr<link::BlockTransfers> transfers;
+  std::unique_ptr<online::EnginePollLink> pollLink;
+  std::unique_ptr<PaintingPollCycle> painting;
+};
+
+SessionBinding::SessionBinding(MainWindow& main, Options options)
+    : main_(main), parts_(std::make_unique<Parts>(main, std::move(options))) {
+  Parts& p = *parts_;
+  p.monitor.SetDecimalSeparator(QLocale().decimalPoint().toStdString());
+
+  // The Online page takes the place of the window's empty one.
+  if (auto* sheet = main.pageControl()->findChild<QScrollArea*>(QStringLiteral("TabSheet7"))) {
+    sheet->setWidget(p.onlinePage);
+  }
+  p.onlinePage->setPollLink(p.pollLink.get());
+  p.onlinePage->setPanelModelSource([this] { return parts_->engine->session().PanelModel; });
+
+  p.painting = std::make_unique<PaintingPollCycle>(*p.pollLink, [this] {
+    parts_->onlinePage->render();
+    syncWindowSession();
+  });
+  p.engine->setPollCycle(p.painting.get());
+  p.pump.setTickHandler([this] { parts_->engine->OnlineTimerTimer(); });
+  p.hooks.setBeforeEditors([this] { syncWindowSession(); });
+
+  SettingsDialogHost host;
+  host.panelPassword = [this] {
+    return QString::fromStdString(parts_->engine->session().PanelPassword);
+  };
+  host.setPanelPassword = [this](const QString& password) {
+    parts_->engine->session().PanelPassword = password.toStdString();
+  };
+  host.initModem = [this] { parts_->engine->InitModem(); };
+  host.showNotice = [this](const QString& text) { main_.ShowNotice(text); };
+  host.showError = [this](const QString& text) {
+    QMessageBox::critical(parts_->settingsDialog, QStringLiteral("Zelvox"), text);
+  };
+  host.localIp = [] { return LocalIP(); };
+  host.serialPorts = [] { return SerialPortChoices(); };
+  p.settingsDialog = new SettingsDialog(p.settingsFile, std::move(host), &main);
+
+  wireActions();
+  main.installEventFilter(this);
+  syncWindowSession();
+  if (p.options.initModemAtStart) {
+    QTimer::singleShot(0, this, [this] { parts_->engine->InitModem(); });
+  }
+}
+
+SessionBinding::~SessionBinding() {
+  main_.removeEventFilter(this);
+  Parts& p = *parts_;
+  p.engine->setPollCycle(nullptr);
+  p.engine->FormDestroy();
+  // The page and the dialogs use the monitor and the engine, which go with this object.
+  if (auto* sheet = main_.pageControl()->findChild<QScrollArea*>(QStringLiteral("TabSheet7"))) {
+    if (sheet->widget() == p.onlinePage) {
+      sheet->takeWidget();
+    }
+  }
+  delete p.onlinePage;
+  delete p.settingsDialog;
+  delete p.connectDialog;
+}
+
+void SessionBinding::wireActions() {
+  Parts& p = *parts_;
+  auto on = [this](const char* name, auto handler) {
+    if (QAction* a = main_.action(QString::fromLatin1(name))) {
+      connect(a, &QAction::triggered, this, handler);
+    }
+  };
+  on("CallPanel", [this] { parts_->engine->CallPanelExecute(); });
+  on("ConfigDownload", [this] { parts_->transfers->ConfigDownloadExecute(); });
+  on("ConfigUpload", [this] { parts_->transfers->ConfigUploadExecute(); });
+  on("EventsDownload", [this] { parts_->transfers->EventsDownloadExecute(); });
+  on("dwnmsgs", [this] { parts_->transfers->BtnDwnloadMsgsClick(); });
+  on("ActSendMessages", [this] { parts_->transfers->ActSendMessagesExecute(); });
+  auto button = [this](const char* name, auto handler) {
+    if (auto* b = main_.findChild<QPushButton*>(QString::fromLatin1(name))) {
+      connect(b, &QPushButton::clicked, this, handler);
+    }
+  };
+  button("DownCodEve", [this] {
+    if (parts_->engine->session().Connected) {
+      parts_->transfers->DownCodEveClick();
+    }
+  });
+  button("UpCodEv", [this] { parts_->transfers->UpCodEvClick(); });
+
+  // "Configurações" opens this settings dialog instead of the window's own.
+  if (QAction* config = main_.action(QStringLiteral("Configuration"))) {
+    QObject::disconnect(config, &QAction::triggered, &main_, nullptr);
+    connect(config, &QAction::triggered, this, [&p] { p.settingsDialog->exec(); });
+  }
+}
+
+void SessionBinding::syncWindowSession() {
+  const link::SessionState& s = parts_->engine->session();
+  image::PanelSession& w = main_.session();
+  w.Connected = s.Connected;
+  w.PanelModel = s.PanelModel;
+  w.PanelFirmware = s.PanelFirmware;
+}
+
+bool SessionBinding::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == &main_ && event->type() == QEvent::Close) {
+    if (!parts_->engine->FormCloseQuery()) {
+      event->ignore();
+      return true;
+    }
+    syncWindowSession();  // the session is closed now; the window's own close goes on
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+link::LinkEngine& SessionBinding::engine() {
+  return *parts_->engine;
+}
+link::BlockTransfers& SessionBinding::transfers() {
+  return *parts_->transfers;
+}
+online::OnlineMonitor& SessionBinding::monitor() {
+  return parts_->monitor;
+}
+ConnectDialog& SessionBinding::connectDialog() {
+  return *parts_->connectDialog;
+}
+SettingsDialog& SessionBinding::settingsDialog() {
+  return *parts_->settingsDialog;
+}
+OnlinePage& SessionBinding::onlinePage() {
+  return *parts_->onlinePage;
+}
+
+}  // namespace zelvox::ui::session

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+#include "settings/password_protector.h"
+
+namespace zelvox::link {
+class BlockTransfers;
+class LinkEngine;
+}  // namespace zelvox::link
+namespace zelvox::online {
+class OnlineMonitor;
+}
+namespace zelvox::ui {
+class MainWindow;
+}
+
+namespace zelvox::ui::session {
+
+class ConnectDialog;
+class OnlinePage;
+class SettingsDialog;
+
+// Binds the link engine and the online monitor to the main window: the connect command,
+// the transfer commands, the settings dialog, the close query and the Online page. One
+// binding per main window, made after the window and gone before it.
+class SessionBinding : public QObject {
+  Q_OBJECT
+
+ public:
+  struct Options {
+    QString settingsPath;  // empty: the user's settings2000.ini
+    settings::PasswordProtectorOptions protector;
+    // The receiver program's and a panel's TCP ports (the simulator may listen elsewhere).
+    std::uint16_t receiverPort = 9010;
+    std::uint16_t panelPort = 9009;
+    // Initialise the modem as soon as the event loop runs (the program's start sequence).
+    bool initModemAtStart = true;
+  };
+
+  SessionBinding(MainWindow& main, Options options);
+  ~SessionBinding() override;
+  SessionBinding(const SessionBinding&) = delete;
+  SessionBinding& operator=(const SessionBinding&) = delete;
+
+  link::LinkEngine& engine();
+  link::BlockTransfers& transfers();
+  online::OnlineMonitor& monitor();
+  ConnectDialog& connectDialog();
+  SettingsDialog& settingsDialog();
+  OnlinePage& onlinePage();
+
+ protected:
+  // The main window's close query.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  struct Parts;
+  void wireActions();
+  void syncWindowSession();
+
+  MainWindow& main_;
+  std::unique_ptr<Parts> parts_;
+};
+
+}  // namespace zelvox::ui::session

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <span>
+#include <string_view>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace zelvox::settings {
+class SettingsFile;
+}
+namespace zelvox::ui {
+class IpAddressEdit;
+}
+
+namespace zelvox::ui::session {
+
+// One entry of the modem model list: its name and the init string it stands for (none for
+// "Personalizado", which keeps what the user typed).
+struct ModemModelEntry {
+  std::string_view name;
+  std::string_view initString;
+};
+std::span<const ModemModelEntry> ModemModels();
+
+// What the settings dialog needs from the program around it.
+struct SettingsDialogHost {
+  std::function<QString()> panelPassword;  // the access password the program holds now
+  std::function<void(const QString&)> setPanelPassword;
+  std::function<void()> initModem;                 // reloads the settings, restarts the modem
+  std::function<void(const QString&)> showNotice;  // the modal notice box
+  std::function<void(const QString&)> showError;   // the error box of a failed step
+  std::function<QString()> localIp;                // LocalIP
+  std::function<QStringList()> serialPorts;        // the port names to offer
+};
+
+// "Configurações" (TForm2): the modem, where the receiver program runs and the default
+// access password. OK writes the settings file and restarts the modem; Cancel keeps
+// every edit out of the program.
+class SettingsDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  SettingsDialog(settings::SettingsFile& file, SettingsDialogHost host, QWidget* parent = nullptr);
+
+  // Set whenever a password field's text changes; cleared after every password check.
+  bool PasswordEdited = false;
+
+  // What opening the dialog does (run by showEvent).
+  void FormShow();
+  // "O&k".
+  void Button2Click();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void CBModemModelChange(int index);
+  void EdtModemInitStringChange();
+  void CBModemDisabledClick();
+  void showReceiverLocation(bool local);
+  static QString passwordOf(const QLineEdit* field);
+
+  settings::SettingsFile& file_;
+  SettingsDialogHost host_;
+  QString LocalIP_;
+  QString externalReceiverIp_;
+  bool fillingInit_ = false;
+
+  QCheckBox* CBModemDisabled_;
+  QLabel* LbPort_;
+  QComboBox* CBModemSerialPort_;
+  QLabel* LbModel_;
+  QComboBox* CBModemModel_;
+  QLabel* LbInit_;
+  QLineEdit* EdtModemInitString_;
+  QRadioButton* RBLocalReceiverIP_;
+  QRadioButton* RBExternalRecieverIP_;
+  QLabel* LblRecieverIP_;
+  IpAddressEdit* JvIPRecieverIP_;
+  QLineEdit* MaskEdit1_;
+  QLineEdit* MaskEdit2_;
+  QLineEdit* MaskEdit3_;
+  QPushButton* Button2_;
+  QPushButton* Button1_;
+};
+
+}  // namespace zelvox::ui::session

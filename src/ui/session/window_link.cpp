@@ -1,0 +1,153 @@
+#include "ui/session/window_link.h"
+
+#include <QAction>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabWidget>
+
+#include "link/engine/link_texts.h"
+#include "ui/cp1252.h"
+#include "ui/disconnect_dialog.h"
+#include "ui/main_window.h"
+#include "ui/session/connect_dialog.h"
+
+namespace zelvox::ui::session {
+
+namespace {
+
+using link::Control;
+
+// The window's name for each control the engine drives; actions and widgets alike.
+struct ControlName {
+  Control control;
+  const char* name;
+  bool isAction;
+};
+
+constexpr ControlName kControlNames[] = {
+    {Control::ConfigDownload, "ConfigDownload", true},
+    {Control::ConfigUpload, "ConfigUpload", true},
+    {Control::EventsDownload, "EventsDownload", true},
+    {Control::ActSendMessages, "ActSendMessages", true},
+    {Control::BtnDwnloadMsgs, "BtnDwnloadMsgs", false},
+    {Control::DownCodEve, "DownCodEve", false},
+    {Control::UpCodEv, "UpCodEv", false},
+    {Control::RadioGroup_modelo_KVR, "RadioGroup_modelo_KVR", false},
+    {Control::SEDTMFLevel, "SEDTMFLevel", false},
+    {Control::LDTMFLevel, "LDTMFLevel", false},
+    {Control::CLBEventosHabOpen, "CLBEventosHabOpen", false},
+    {Control::CLBEventosHabClose, "CLBEventosHabClose", false},
+};
+
+constexpr int kIconIdle = 6;
+
+QString captionText(link::CallPanelCaption caption) {
+  switch (caption) {
+    case link::CallPanelCaption::Connect:
+      return fromUtf8(link::texts::kCaptionConnect);
+    case link::CallPanelCaption::Cancel:
+      return fromUtf8(link::texts::kCaptionCancel);
+    case link::CallPanelCaption::Disconnect:
+      return fromUtf8(link::texts::kCaptionDisconnect);
+  }
+  return {};
+}
+
+}  // namespace
+
+WindowLink::WindowLink(MainWindow& main, ConnectDialog& connectDialog)
+    : main_(main), connect_(connectDialog) {
+  // The idle icon is the one the window gave the command; the busy one shows a session.
+  if (QAction* a = main_.action(QStringLiteral("CallPanel"))) {
+    idleIcon_ = a->icon();
+  }
+  busyIcon_ = QIcon::fromTheme(QStringLiteral("network-disconnect"),
+                               main_.style()->standardIcon(QStyle::SP_BrowserStop));
+}
+
+QWidget* WindowLink::find(const char* name) const {
+  return main_.findChild<QWidget*>(QString::fromLatin1(name));
+}
+
+void WindowLink::callPanelChanged(const link::CallPanelState& state) {
+  QAction* a = main_.action(QStringLiteral("CallPanel"));
+  a->setText(captionText(state.caption));
+  a->setIcon(state.icon == kIconIdle ? idleIcon_ : busyIcon_);
+  a->setEnabled(state.enabled);
+}
+
+void WindowLink::controlChanged(Control control, const link::ControlState& state) {
+  if (control == Control::OnlineTab) {
+    main_.setPageVisible("TabSheet7", state.visible);
+    return;
+  }
+  if (control == Control::GBStatusPGM) {
+    if (outputGroup_) {
+      outputGroup_(state.visible);
+    }
+    return;
+  }
+  for (const ControlName& c : kControlNames) {
+    if (c.control != control) {
+      continue;
+    }
+    if (c.isAction) {
+      if (QAction* a = main_.action(QString::fromLatin1(c.name))) {
+        a->setVisible(state.visible);
+        a->setEnabled(state.enabled);
+      }
+    } else if (QWidget* w = find(c.name)) {
+      w->setVisible(state.visible);
+      w->setEnabled(state.enabled);
+    }
+    return;
+  }
+}
+
+void WindowLink::statusText(link::StatusPanel panel, const std::string& text) {
+  main_.setStatusText(static_cast<int>(panel), fromUtf8(text));
+}
+
+void WindowLink::repaintStatusBar(std::int32_t progressBytes, std::int32_t progressTotal) {
+  main_.setProgress(progressBytes, progressTotal);
+}
+
+void WindowLink::showNotice(const std::string& text) {
+  main_.ShowNotice(fromUtf8(text));
+}
+
+void WindowLink::showPortError(const std::string& text) {
+  QMessageBox::critical(&main_, QStringLiteral("Zelvox"), fromUtf8(text));
+}
+
+void WindowLink::showFirstPage() {
+  main_.pageControl()->setCurrentIndex(0);
+}
+
+bool WindowLink::onlinePageActive() const {
+  const QWidget* page = main_.pageControl()->currentWidget();
+  return page && page->objectName() == QLatin1String("TabSheet7");
+}
+
+void WindowLink::activateOnlinePage() {
+  QTabWidget* pages = main_.pageControl();
+  if (QWidget* page = pages->findChild<QWidget*>(QStringLiteral("TabSheet7"))) {
+    const int index = pages->indexOf(page);
+    if (index >= 0 && pages->isTabVisible(index)) {
+      pages->setCurrentIndex(index);
+      page->setFocus();
+    }
+  }
+}
+
+std::optional<link::ConnectRequest> WindowLink::askConnect(const link::ConnectDialogSetup& setup) {
+  return connect_.ask(setup);
+}
+
+bool WindowLink::askDisconnect() {
+  DisconnectDialog* question = main_.windows().TForm4;
+  return question && question->exec() == QDialog::Accepted;
+}
+
+}  // namespace zelvox::ui::session

@@ -1,0 +1,63 @@
+#include "ui/session/window_transfer_hooks.h"
+
+#include "messages/message_area.h"
+#include "online/online_monitor.h"
+#include "ui/main_window.h"
+
+namespace zelvox::ui::session {
+
+WindowTransferHooks::WindowTransferHooks(MainWindow& main, online::OnlineMonitor& monitor)
+    : main_(main), monitor_(monitor) {}
+
+int WindowTransferHooks::modelIndex() {
+  return main_.editorState().RadioGroup_modelo_KVR;
+}
+
+std::optional<std::string> WindowTransferHooks::UpdateEEPROM() {
+  if (beforeEditors_) {
+    beforeEditors_();
+  }
+  const image::UpdateResult result = main_.UpdateEEPROM();
+  if (result) {
+    return std::nullopt;
+  }
+  return result.message.empty() ? std::string(result.field) : result.message;
+}
+
+void WindowTransferHooks::ShowEEPROM() {
+  if (beforeEditors_) {
+    beforeEditors_();
+  }
+  main_.ShowEEPROM();
+}
+
+void WindowTransferHooks::refreshPartitionCopies() {
+  monitor_.TakeConfigurationCopies(main_.configImage());
+}
+
+void WindowTransferHooks::eventsDownloaded(std::span<const std::uint8_t>, std::uint8_t) {
+  // The event list belongs to the window, which takes no downloaded events yet.
+}
+
+void WindowTransferHooks::eventCodesDownloaded() {
+  // The code table lives in the image; its grid refills when the editors are shown.
+  emit main_.editorStateShown();
+}
+
+void WindowTransferHooks::ShowMessages() {
+  messages::ShowMessages(main_.configImage(), main_.editorState().names);
+  main_.showEditorState();
+  emit main_.editorStateShown();
+}
+
+std::optional<std::string> WindowTransferHooks::UpdateMessages() {
+  emit main_.collectingEditors();
+  messages::UpdateMessages(main_.editorState().names, main_.configImage());
+  return std::nullopt;
+}
+
+void WindowTransferHooks::showMacAddress(const std::string&) {
+  // The MAC service buttons are never shown in this program.
+}
+
+}  // namespace zelvox::ui::session

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+
+#include "link/engine/transfer_hooks.h"
+
+namespace zelvox::online {
+class OnlineMonitor;
+}
+namespace zelvox::ui {
+class MainWindow;
+}
+
+namespace zelvox::ui::session {
+
+// The steps of the transfer commands that belong to the main window's editors: editors to
+// image before an upload, image to editors after a download, and the partition copies of
+// the online commands.
+class WindowTransferHooks final : public link::TransferHooks {
+ public:
+  WindowTransferHooks(MainWindow& main, online::OnlineMonitor& monitor);
+
+  // Runs before the editors are read or shown, so that they follow the connected panel.
+  void setBeforeEditors(std::function<void()> fn) { beforeEditors_ = std::move(fn); }
+
+  int modelIndex() override;
+  std::optional<std::string> UpdateEEPROM() override;
+  void ShowEEPROM() override;
+  void refreshPartitionCopies() override;
+  void eventsDownloaded(std::span<const std::uint8_t> ring, std::uint8_t nextSlotByte) override;
+  void eventCodesDownloaded() override;
+  void ShowMessages() override;
+  std::optional<std::string> UpdateMessages() override;
+  void showMacAddress(const std::string& text) override;
+
+ private:
+  MainWindow& main_;
+  online::OnlineMonitor& monitor_;
+  std::function<void()> beforeEditors_;
+};
+
+}  // namespace zelvox::ui::session

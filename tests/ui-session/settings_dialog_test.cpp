@@ -1,0 +1,285 @@
+// The settings dialog against a settings file in a temporary folder: what it opens with,
+// the model and init-string coupling, the modem and receiver rules, the password change
+// and what OK writes.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "settings/settings_file.h"
+#include "ui/ip_address_edit.h"
+#include "ui/session/serial_port_list.h"
+#include "ui/session/settings_dialog.h"
+
+namespace zelvox::ui::session {
+namespace {
+
+const QString kNotChanged = QString::fromUtf8("A senha não foi alterada!");
+const QString kChanged = QString::fromUtf8("A senha foi alterada com sucesso!");
+
+class SettingsDialogTest : public ::testing::Test {
+ protected:
+  explicit SettingsDialogTest(QString fileName = QStringLiteral("settings2000.ini"))
+      : path(dir.filePath(fileName)),
+        file(path, {dir.filePath(QStringLiteral("settings2000.key")),
+                    settings::KeyStoreChoice::KeyFile}) {}
+
+  SettingsDialogHost host() {
+    SettingsDialogHost h;
+    h.panelPassword = [this] { return panelPassword; };
+    h.setPanelPassword = [this](const QString& p) { panelPassword = p; };
+    h.initModem = [this] { ++initModems; };
+    h.showNotice = [this](const QString& t) { notices << t; };
+    h.showError = [this](const QString& t) { errors << t; };
+    h.localIp = [] { return QStringLiteral("192.0.2.2"); };
+    h.serialPorts = [] { return SerialPortChoices({QStringLiteral("/dev/ttyUSB0")}); };
+    return h;
+  }
+
+  void writeFile(const QByteArray& text) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+  }
+
+  template <typename W>
+  W* find(const char* name) {
+    W* w = dialog->findChild<W*>(QString::fromLatin1(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+
+  void open() {
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+  }
+
+  void typeInto(const char* name, const QString& text) {
+    auto* field = find<QLineEdit>(name);
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, text);
+  }
+
+  // Every value of the settings file's text, for looking for a password in the clear.
+  QStringList fileValues() const {
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    QStringList values;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+      if (const int eq = line.indexOf('='); eq >= 0) {
+        values << QString::fromLatin1(line.mid(eq + 1)).trimmed();
+      }
+    }
+    return values;
+  }
+
+  QTemporaryDir dir;
+  QString path;
+  settings::SettingsFile file;
+  QString panelPassword = QStringLiteral("502413");
+  QStringList notices;
+  QStringList errors;
+  int initModems = 0;
+  std::unique_ptr<SettingsDialog> dialog = std::make_unique<SettingsDialog>(file, host());
+};
+
+TEST_F(SettingsDialogTest, WithoutAFileOpensOnTheDefaults) {
+  open();
+  EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("Configurações"));
+  EXPECT_EQ(find<QLineEdit>("EdtModemInitString")->text(), QStringLiteral("ATQ0V1E0"));
+  EXPECT_EQ(find<QComboBox>("CBModemModel")->currentText(), QStringLiteral("Personalizado"));
+  EXPECT_FALSE(find<QCheckBox>("CBModemDisabled")->isChecked());
+  EXPECT_EQ(find<QComboBox>("CBModemSerialPort")->currentText(), QStringLiteral("COM1"));
+  EXPECT_TRUE(find<QRadioButton>("RBLocalReceiverIP")->isChecked());
+  EXPECT_EQ(find<IpAddressEdit>("JvIPRecieverIP")->address(), QStringLiteral("192.0.2.2"));
+  EXPECT_FALSE(find<IpAddressEdit>("JvIPRecieverIP")->isEnabled());
+  EXPECT_EQ(find<QLabel>("LblRecieverIP")->text(), QString::fromUtf8("Endereço IP Local"));
+  for (const char* name : {"MaskEdit1", "MaskEdit2", "MaskEdit3"}) {
+    EXPECT_EQ(find<QLineEdit>(name)->text(), QStringLiteral("000000")) << name;
+    EXPECT_EQ(find<QLineEdit>(name)->echoMode(), QLineEdit::Password) << name;
+  }
+}
+
+TEST_F(SettingsDialogTest, PickingAModelFillsItsInitStringAndEditingTurnsItCustom) {
+  open();
+  auto* model = find<QComboBox>("CBModemModel");
+  auto* init = find<QLineEdit>("EdtModemInitString");
+  const int usr2 = model->findText(QStringLiteral("USRobotics 2"));
+  ASSERT_GE(usr2, 0);
+  model->setCurrentIndex(usr2);
+  emit model->activated(usr2);
+  EXPECT_EQ(init->text(), QStringLiteral("ATV1E1S27=1B0&G0&N1&U1S0=1S7=180"));
+  EXPECT_EQ(model->currentText(), QStringLiteral("USRobotics 2"));
+
+  init->setFocus();
+  init->end(false);
+  QTest::keyClicks(init, QStringLiteral("X"));
+  EXPECT_EQ(model->currentText(), QStringLiteral("Personalizado"));
+  EXPECT_EQ(init->text(), QStringLiteral("ATV1E1S27=1B0&G0&N1&U1S0=1S7=180X"));
+
+  // "Personalizado" keeps what was typed.
+  emit model->activated(0);
+  EXPECT_EQ(init->text(), QStringLiteral("ATV1E1S27=1B0&G0&N1&U1S0=1S7=180X"));
+}
+
+TEST_F(SettingsDialogTest, DisablingTheModemDisablesItsFields) {
+  open();
+  auto* disabled = find<QCheckBox>("CBModemDisabled");
+  for (bool off : {true, false}) {
+    disabled->setChecked(off);
+    for (const char* name : {"LbPort", "LbModel", "LbInit", "CBModemSerialPort", "CBModemModel",
+                             "EdtModemInitString"}) {
+      EXPECT_EQ(find<QWidget>(name)->isEnabled(), !off) << name;
+    }
+  }
+}
+
+TEST_F(SettingsDialogTest, PasswordChange) {
+  struct Case {
+    const char* what;
+    const char* current;
+    const char* fresh;
+    const char* confirmation;
+    QString notice;
+    const char* held;  // the program's password afterwards, and the file's
+  };
+  const Case cases[] = {
+      {"success", "502413", "123456", "123456", kChanged, "123456"},
+      {"confirmation differs", "502413", "123456", "123457", kNotChanged, "502413"},
+      {"wrong current password", "111111", "123456", "123456", kNotChanged, "502413"},
+      {"new equals current", "502413", "502413", "502413", kNotChanged, "502413"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QFile::remove(path);
+    panelPassword = QStringLiteral("502413");
+    notices.clear();
+    dialog = std::make_unique<SettingsDialog>(file, host());
+    open();
+    typeInto("MaskEdit1", QString::fromLatin1(c.current));
+    typeInto("MaskEdit2", QString::fromLatin1(c.fresh));
+    typeInto("MaskEdit3", QString::fromLatin1(c.confirmation));
+    find<QPushButton>("Button2")->click();
+    EXPECT_EQ(notices, QStringList{c.notice});
+    EXPECT_EQ(panelPassword, QString::fromLatin1(c.held));
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(file.load().PanelPassword, QString::fromLatin1(c.held));
+    const QStringList values = fileValues();
+    for (const char* secret : {c.current, c.fresh, c.confirmation}) {
+      EXPECT_FALSE(values.contains(QString::fromLatin1(secret))) << secret;
+    }
+  }
+}
+
+TEST_F(SettingsDialogTest, OkWithoutTouchingThePasswordsNoticesOnlyAfterAReset) {
+  open();
+  find<QLineEdit>("MaskEdit2")->setText(QStringLiteral("123"));
+  dialog->hide();
+  // Reopening resets the fields, which counts as an edit.
+  open();
+  find<QPushButton>("Button2")->click();
+  EXPECT_EQ(notices, QStringList{kNotChanged});
+
+  notices.clear();
+  open();
+  find<QPushButton>("Button2")->click();
+  EXPECT_TRUE(notices.isEmpty()) << notices.join(u'|').toStdString();
+}
+
+TEST_F(SettingsDialogTest, OkWritesTheModemAndReceiverAndRestartsTheModem) {
+  open();
+  find<QCheckBox>("CBModemDisabled")->setChecked(true);
+  auto* port = find<QComboBox>("CBModemSerialPort");
+  EXPECT_GE(port->findText(QStringLiteral("COM8")), 0);
+  EXPECT_GE(port->findText(QStringLiteral("/dev/ttyUSB0")), 0);
+  port->setEditText(QStringLiteral("/dev/ttyACM3"));
+  find<QRadioButton>("RBExternalRecieverIP")->click();
+  auto* ip = find<IpAddressEdit>("JvIPRecieverIP");
+  EXPECT_TRUE(ip->isEnabled());
+  EXPECT_EQ(find<QLabel>("LblRecieverIP")->text(), QString::fromUtf8("Endereço IP Externo"));
+  ip->setAddress(QStringLiteral("192.0.2.50"));
+  find<QPushButton>("Button2")->click();
+
+  EXPECT_EQ(initModems, 1);
+  EXPECT_FALSE(find<QPushButton>("Button2")->isEnabled());
+  settings::ProgramSettings s = file.load();
+  EXPECT_EQ(s.ModemDisabled, QStringLiteral("1"));
+  EXPECT_EQ(s.Serial.Port, QStringLiteral("/dev/ttyACM3"));
+  EXPECT_EQ(s.LocalReceiverIP, QStringLiteral("0"));
+  EXPECT_EQ(s.ExternalRecieverIP, QStringLiteral("192.0.2.50"));
+
+  // Back on this computer: the typed address stays stored for later.
+  open();
+  EXPECT_TRUE(find<QPushButton>("Button2")->isEnabled());
+  EXPECT_EQ(port->currentText(), QStringLiteral("/dev/ttyACM3"));
+  EXPECT_EQ(ip->address(), QStringLiteral("192.0.2.50"));
+  find<QRadioButton>("RBLocalReceiverIP")->click();
+  EXPECT_EQ(ip->address(), QStringLiteral("192.0.2.2"));
+  find<QPushButton>("Button2")->click();
+  s = file.load();
+  EXPECT_EQ(s.LocalReceiverIP, QStringLiteral("1"));
+  EXPECT_EQ(s.ExternalRecieverIP, QStringLiteral("192.0.2.50"));
+  EXPECT_EQ(initModems, 2);
+}
+
+TEST_F(SettingsDialogTest, CancelWritesNothing) {
+  open();
+  find<QCheckBox>("CBModemDisabled")->setChecked(true);
+  typeInto("MaskEdit1", QStringLiteral("502413"));
+  typeInto("MaskEdit2", QStringLiteral("123456"));
+  typeInto("MaskEdit3", QStringLiteral("123456"));
+  find<QPushButton>("Button1")->click();
+  EXPECT_FALSE(QFile::exists(path));
+  EXPECT_EQ(panelPassword, QStringLiteral("502413"));
+  EXPECT_EQ(initModems, 0);
+  EXPECT_TRUE(notices.isEmpty());
+}
+
+TEST_F(SettingsDialogTest, AModelThatIsNoNumberIsReported) {
+  writeFile("[General]\r\nModemModel=abc\r\nModemDisabled=1\r\n");
+  open();
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_TRUE(errors.front().contains(QStringLiteral("abc")));
+  // The steps after the model are skipped: the modem box keeps its unchecked state.
+  EXPECT_FALSE(find<QCheckBox>("CBModemDisabled")->isChecked());
+}
+
+class UnwritableSettingsDialogTest : public SettingsDialogTest {
+ protected:
+  UnwritableSettingsDialogTest() : SettingsDialogTest(QStringLiteral("blocker/settings2000.ini")) {
+    QFile blocker(dir.filePath(QStringLiteral("blocker")));
+    EXPECT_TRUE(blocker.open(QIODevice::WriteOnly));  // a file where the folder should be
+  }
+};
+
+TEST_F(UnwritableSettingsDialogTest, AFailedWriteKeepsTheDialogOpen) {
+  open();
+  find<QPushButton>("Button2")->click();
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_TRUE(find<QPushButton>("Button2")->isEnabled());
+  EXPECT_EQ(initModems, 0);
+}
+
+TEST(SerialPortChoices, ComPortsThenTheOtherDevicesPresent) {
+  const QStringList got = SerialPortChoices(
+      {QStringLiteral("/dev/ttyUSB0"), QStringLiteral("/dev/ttyS0"), QStringLiteral("/dev/ttyACM0"),
+       QStringLiteral("/dev/ttyS12"), QStringLiteral("/dev/ttyUSB0")});
+  const QStringList want{
+      QStringLiteral("COM1"),        QStringLiteral("COM2"),        QStringLiteral("COM3"),
+      QStringLiteral("COM4"),        QStringLiteral("COM5"),        QStringLiteral("COM6"),
+      QStringLiteral("COM7"),        QStringLiteral("COM8"),        QStringLiteral("/dev/ttyACM0"),
+      QStringLiteral("/dev/ttyS12"), QStringLiteral("/dev/ttyUSB0")};
+  EXPECT_EQ(got, want);
+}
+
+}  // namespace
+}  // namespace zelvox::ui::session
