@@ -433,6 +433,37 @@ TEST(CloseQuery, ClosingTheWindowDuringAnAttemptEndsItWithoutAQuestion) {
   EXPECT_FALSE(rig.e().session().Connected);
 }
 
+TEST(OpenSession, UnsolicitedFramesOrASocketErrorLeaveTheEndToTheSilenceRule) {
+  for (const bool flood : {true, false}) {
+    SCOPED_TRACE(flood ? "51 reads without a send" : "socket error");
+    EngineRig rig;
+    ScriptedPanel panel(rig.pump, rig.tcp, false);
+    rig.start();
+    rig.connect(viaAddress());
+    ASSERT_TRUE(rig.e().session().Connected);
+    panel.answer = [](const link::Bytes&) { return std::nullopt; };
+    if (flood) {
+      for (int i = 0; i < 51; ++i) {
+        rig.tcp.reply(*link::buildDataFrame(packet(0x90)), 0);
+        rig.pump.runFor(1);
+      }
+      EXPECT_FALSE(rig.tcp.isOpen());
+      EXPECT_EQ(rig.window.notices, (std::vector<std::string>{str(texts::kUnsolicited)}));
+    } else {
+      rig.tcp.failLater("Connection reset by peer", 10);
+      rig.pump.runFor(100);
+      EXPECT_EQ(rig.window.notices, (std::vector<std::string>{str(texts::kSocketError)}));
+      EXPECT_TRUE(rig.e().session().CancelRequested);
+    }
+    EXPECT_TRUE(rig.e().session().Connected);
+    EXPECT_TRUE(rig.e().session().TcpConnected);
+    rig.pump.runFor(31'000);
+    EXPECT_FALSE(rig.e().session().Connected);
+    EXPECT_FALSE(rig.e().session().TcpConnected);
+    EXPECT_EQ(rig.window.notices.size(), 1u);
+  }
+}
+
 struct ModemStartCase {
   const char* name;
   std::string disabled;
