@@ -1,6 +1,7 @@
 #include "ui/grids/events_grid.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 
 #include "events/event_rows.h"
 #include "ui/grids/banded_delegate.h"
@@ -43,6 +44,15 @@ void EventsGrid::showEvents(const events::EventBuffer& buffer, std::uint8_t pane
     }
   }
   scrollToBottom();
+}
+
+void EventsGrid::resizeEvent(QResizeEvent* event) {
+  const QScrollBar* bar = verticalScrollBar();
+  const bool atNewest = bar->value() == bar->maximum();
+  GridBehaviour<QTableWidget>::resizeEvent(event);
+  if (atNewest) {
+    scrollToBottom();
+  }
 }
 
 }  // namespace zelvox::ui::grids

@@ -20,6 +20,11 @@ class EventsGrid : public GridBehaviour<QTableWidget> {
 
   // ShowEvents: fills the rows from the buffer and scrolls to the newest event.
   void showEvents(const events::EventBuffer& buffer, std::uint8_t panelFirmware);
+
+ protected:
+  // A list scrolled to the newest event stays there when the grid changes size
+  // (it is filled before its page is first shown).
+  void resizeEvent(QResizeEvent* event) override;
 };
 
 }  // namespace zelvox::ui::grids
