@@ -415,8 +415,9 @@ void LinkEngine::InitModem() {
 bool LinkEngine::dial(const std::string& number) {
   writeSerialText(settings_.dialString + number + "\r");
   counters_.IdleTicks = 0;
+  // A port that is not open cannot answer: no three-minute wait for nothing.
   while (!rxText_.contains("CONNECT") && !rxText_.contains("NO CARRIER") &&
-         counters_.IdleTicks < kDialTicks && !session_.CancelRequested) {
+         counters_.IdleTicks < kDialTicks && !session_.CancelRequested && serial_.isOpen()) {
     pump_.waitForEvents();
   }
   return rxText_.contains("CONNECT");
