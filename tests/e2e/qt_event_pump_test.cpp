@@ -8,6 +8,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include "link/transport/qt_serial_transport.h"
 #include "link/transport/qt_tcp_transport.h"
 
 namespace zelvox::link {
@@ -93,6 +94,14 @@ TEST(QtEventPump, TcpBytesAndErrorsReachTheListenerInsideWaits) {
     pump.waitForEvents();
   }
   EXPECT_FALSE(c.error.empty());
+}
+
+TEST(QtSerialTransport, APortThatCannotBeOpenedSaysWhy) {
+  QtSerialTransport serial;
+  const OpenResult r = serial.open({"/dev/zelvox-no-such-port", 0, 300});
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.reason, "A porta não existe neste computador");
+  EXPECT_FALSE(serial.isOpen());
 }
 
 }  // namespace
