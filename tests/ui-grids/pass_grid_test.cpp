@@ -210,6 +210,10 @@ TEST_F(PassGridTest, PermissionEditorsIgnoreKeysAndStoreAMousePick) {
     EXPECT_EQ(anyOpenEditor(grid), nullptr);
     EXPECT_TRUE(grid->hasFocus());
   }
+  // Clicking the current cell opens its editor again.
+  ASSERT_EQ(grid->currentIndex(), cell(grid, 20, 5));
+  click(grid, cell(grid, 20, 5));
+  EXPECT_NE(openEditor<QComboBox>(grid, "ComboBox2"), nullptr);
   // Opened again, the editor shows the stored value.
   click(grid, cell(grid, 20, 4));
   auto* combo = openEditor<QComboBox>(grid, "ComboBox3");
