@@ -138,13 +138,17 @@ class GridsFixture : public ::testing::Test {
     QApplication::processEvents();
   }
 
-  // Opens the list of a choice editor and clicks one of its items.
+  // Opens the list of a choice editor and clicks one of its items. The list
+  // ignores a release that follows its opening too closely (it takes it for the
+  // end of the click that opened it), so the click is repeated until it lands.
   static void pick(QComboBox* combo, int item) {
     combo->showPopup();
     QAbstractItemView* list = combo->view();
-    QTest::qWait(40);  // past the double-click interval
-    const QRect r = list->visualRect(list->model()->index(item, 0));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 4, r.center().y()));
+    for (int attempt = 0; attempt < 20 && list->isVisible(); ++attempt) {
+      QTest::qWait(30);
+      const QRect r = list->visualRect(list->model()->index(item, 0));
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 4, r.center().y()));
+    }
     QApplication::processEvents();
   }
 
