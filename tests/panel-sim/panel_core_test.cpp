@@ -533,7 +533,7 @@ TEST(PanelRobustness, RandomRequestsNeverCrashOrReplyOutsideTheTable) {
       b = static_cast<std::uint8_t>(rng());
     if (rng() % 2)
       p[0] = static_cast<std::uint8_t>(p.size() - 1);
-    if (rng() % 2)
+    if (p.size() > 1 && rng() % 2)
       p[1] = static_cast<std::uint8_t>(0x10 + rng() % 14);
     auto withCrc = packet(p);
     if (rng() % 8 == 0)
