@@ -362,9 +362,9 @@ Central (a da rota direta e do modem):
                            o problema N (0-119) vem e vai do mesmo modo
   --mains-failure          começa com falta de rede elétrica
   --sample-events N        começa com N eventos de exemplo no registro (até 256)
-  --voltage FONTE:BATERIA  leituras brutas das tensões (padrão 840:820; 840 = 13,79 V num 10)
+  --voltage FONTE:BATERIA  leituras brutas das tensões (padrão 840:820; 840 = 13,79 V num KVR 510)
 
-Falhas (também pela interface de controle):
+Falhas da central principal (as das contas, pela interface de controle após select CONTA):
   --drop FRAÇÃO            descarta esta fração das respostas (0 a 1)
   --corrupt FRAÇÃO         envia esta fração das respostas com a soma de verificação errada
   --delay MS               atrasa cada resposta (além do tempo limite do programa: 5000)
