@@ -46,8 +46,10 @@
 #include "ui/events_page.h"
 #include "ui/general_page.h"
 #include "ui/general_page2.h"
-#include "ui/grids/grid_set.h"
 #include "ui/gprs_page.h"
+#include "ui/grids/codes_grid.h"
+#include "ui/grids/events_grid.h"
+#include "ui/grids/grid_set.h"
 #include "ui/ip_monitoring_page.h"
 #include "ui/messages_page.h"
 #include "ui/notice_box.h"
@@ -593,45 +595,15 @@ void MainWindow::focusEditor(const QString& name) {
 // --- Event code table and event list (shown in the pages' grids) ------------
 
 void MainWindow::refreshEventCodes() {
-  auto* grid = PageControl1_->findChild<QTableWidget*>(QStringLiteral("CodesGrid"));
-  if (!grid) {
-    return;
-  }
-  grid->setRowCount(static_cast<int>(events::kEventCodeCount));
-  grid->setHorizontalHeaderLabels({QString(), QStringLiteral("Evento"), fromUtf8("Código")});
-  grid->setColumnHidden(0, true);
-  for (std::size_t r = 1; r <= events::kEventCodeCount; ++r) {
-    const int row = static_cast<int>(r - 1);
-    grid->setItem(row, 1, new QTableWidgetItem(fromCp1252(events::EvInternos(r))));
-    grid->setItem(
-        row, 2,
-        new QTableWidgetItem(fromCp1252(events::eventCodeText(events::eventCode(image_, r)))));
+  if (auto* grid = PageControl1_->findChild<grids::CodesGrid*>(QStringLiteral("CodesGrid"))) {
+    grid->showCodes();
   }
 }
 
 void MainWindow::ShowEvents() {
-  auto* grid = PageControl1_->findChild<QTableWidget*>(QStringLiteral("EventsGrid"));
-  if (!grid) {
-    return;
+  if (auto* grid = PageControl1_->findChild<grids::EventsGrid*>(QStringLiteral("EventsGrid"))) {
+    grid->showEvents(events_, session_.PanelFirmware);
   }
-  const auto headers = events::eventsGridHeaders();
-  QStringList labels;
-  for (const std::string& h : headers) {
-    labels << fromCp1252(h);
-  }
-  const auto rows = events::ShowEvents(events_, session_.PanelFirmware);
-  grid->setRowCount(static_cast<int>(rows.size()));
-  grid->setHorizontalHeaderLabels(labels);
-  for (std::size_t r = 0; r < rows.size(); ++r) {
-    for (std::size_t c = 0; c < rows[r].cells.size(); ++c) {
-      auto* item = new QTableWidgetItem(fromCp1252(rows[r].cells[c]));
-      if (rows[r].EventRowMarked) {
-        item->setForeground(Qt::red);
-      }
-      grid->setItem(static_cast<int>(r), static_cast<int>(c), item);
-    }
-  }
-  grid->scrollToBottom();
 }
 
 // --- Files -------------------------------------------------------------------
