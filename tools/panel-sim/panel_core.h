@@ -7,14 +7,17 @@
 // and battery readings, a running clock) and the event ring at 6144..8191 whose next-slot
 // index is the byte at 1021. It answers request packets:
 //
-//   PanelCore panel;                          // factory memory, model 0x10, firmware 0x16
+//   PanelCore panel;                          // zeroed memory, model 0x10, firmware 0x16
+//   panel.loadMemory(image::makeDefaultImage().bytes);  // the factory image, if wanted
 //   panel.beginSession();                     // a call or connection has reached the panel
 //   auto reply = panel.handle(requestPacket); // packet from its length byte to its checksum
 //   if (reply) send(reply->packet) after reply->delayMs;
 //   panel.advance(100);                       // let 100 ms of panel time pass
 //
 // A request with a bad checksum, a wrong length, an unknown command or an address range past
-// 8191 gets no reply, as does anything but ping and login before a login was accepted.
+// 8191 gets no reply, as does anything but ping, login and logout before a login was
+// accepted. The login is checked against the code in slot 63 of memory (bytes 189-191), or
+// against Config::password while that slot is empty.
 // Replies carry their checksum. Faults are scripted through faults() (see fault_plan.h);
 // the login answer can be forced with setForcedLoginAnswer('C') and the like.
 // Nothing here blocks, allocates per byte or reads a clock of its own: time is what
