@@ -66,7 +66,7 @@ class GridsFixture : public ::testing::Test {
     grids->showEditorState();
     pages->resize(780, 560);
     pages->show();
-    QApplication::setActiveWindow(pages.get());
+    pages->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(pages.get()));
   }
 
