@@ -54,6 +54,23 @@ TEST(KeepAlive, AnIdleSessionPingsEvery102TicksOnTheModemAnd202OnTcp) {
   }
 }
 
+TEST(KeepAlive, ADayLongIdleModemSessionStaysOpen) {
+  EngineRig rig;
+  rig.settings.modemDisabled = "0";
+  ScriptedPanel panel(rig.pump, rig.serial, true);
+  rig.start();
+  rig.connect(viaPhone());
+  ASSERT_TRUE(rig.e().session().Connected);
+  const std::size_t before = panel.requests.size();
+  rig.pump.setLimitMs(rig.pump.nowMs() + 25LL * 3600 * 1000);
+  rig.pump.runFor(24LL * 3600 * 1000);
+  EXPECT_TRUE(rig.e().session().Connected);
+  EXPECT_TRUE(rig.window.notices.empty());
+  const auto pings = ticksOf(panel, link::command::Ping, before);
+  EXPECT_NEAR(static_cast<double>(pings.size()), 24.0 * 36000 / 102, 2.0);
+  EXPECT_EQ(rig.e().link().LinkStatus, link::ReplyState::Good);  // the last ping was answered
+}
+
 TEST(Silence, ATcpSessionClosesOnThe302ndTickAfterTheLastFrameButAModemSessionStays) {
   for (const bool modem : {false, true}) {
     SCOPED_TRACE(modem ? "modem" : "tcp");
