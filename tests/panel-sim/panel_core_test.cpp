@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "events/event_rows.h"
 #include "sim_test_util.h"
 
 namespace zelvox::sim {
@@ -369,31 +370,21 @@ TEST_F(LoggedInPanel, ClockIsSetFromPackedBcdAndRuns) {
 
 struct DecodedRecord {
   bool valid, marked, isEvent;
-  int partition, type, number, second, minute, hour, day, month, year;
+  int partition, type, number;
+  events::EventDateTime when;
 };
 
-// Reads a record back the way the event list does.
-DecodedRecord decode(std::span<const std::uint8_t> rec, std::uint8_t firmware) {
-  DecodedRecord r{};
-  r.valid = (rec[0] >> 6) == 2;
-  r.marked = rec[0] & 0x10;
-  r.partition = rec[0] & 0x0F;
-  r.isEvent = rec[1] & 0x80;
-  r.type = rec[1] & 0x7F;
-  r.number = (rec[3] & 0x0F) * 100 + rec[2];
-  const std::uint32_t t = rec[4] | rec[5] << 8 | rec[6] << 16 | std::uint32_t(rec[7]) << 24;
-  r.second = t & 0x3F;
-  r.minute = (t >> 6) & 0x3F;
-  r.hour = (t >> 12) & 0x1F;
-  r.day = (t >> 17) & 0x1F;
-  if (firmware >= 0x12 && (rec[3] >> 4) != 0) {
-    r.month = rec[3] >> 4;
-    r.year = 2000 + (rec[7] & 0x7F);
-  } else {
-    r.month = (t >> 22) & 0x0F;
-    r.year = 2000 + static_cast<int>(t >> 26);
-  }
-  return r;
+// Reads a record back with the event layer's decoder, as the event list does.
+DecodedRecord decode(std::span<const std::uint8_t> bytes, std::uint8_t firmware) {
+  std::array<std::uint8_t, 8> rec{};
+  std::copy_n(bytes.begin(), 8, rec.begin());
+  return {events::isEventRecord(rec[0]),
+          (rec[0] & 0x10) != 0,
+          (rec[1] & 0x80) != 0,
+          rec[0] & 0x0F,
+          rec[1] & 0x7F,
+          (rec[3] & 0x0F) * 100 + rec[2],
+          events::decodeEventDateTime(rec, firmware)};
 }
 
 TEST(PanelEvents, RecordsUseTheDateLayoutOfTheFirmware) {
@@ -411,8 +402,7 @@ TEST(PanelEvents, RecordsUseTheDateLayoutOfTheFirmware) {
     EXPECT_EQ(r.partition, 2);
     EXPECT_EQ(r.type, 3);
     EXPECT_EQ(r.number, 117);
-    EXPECT_EQ((std::array<int, 6>{r.day, r.month, r.year, r.hour, r.minute, r.second}),
-              (std::array<int, 6>{28, 11, 2049, 21, 34, 56}));
+    EXPECT_EQ(r.when, (events::EventDateTime{28, 11, 2049, 21, 34, 56}));
     EXPECT_EQ(rec[3] >> 4, firmware >= 0x12 ? 11 : 0);
     EXPECT_EQ(panel.memory()[PanelCore::kNextSlotAddress], 1);
   }
@@ -448,7 +438,7 @@ TEST(PanelEvents, RingWrapsAfter256AndSimulatedActionsAppendRecords) {
     EXPECT_EQ(slot(k).isEvent, expected[k].second);
   }
   EXPECT_EQ(slot(1).number, 3);
-  EXPECT_EQ(slot(5).year, 2013);
+  EXPECT_EQ(slot(5).when.year, 2013);
   EXPECT_EQ(panel.memory()[PanelCore::kNextSlotAddress], 6);
 
   for (int i = 0; i < 300; ++i)
