@@ -67,6 +67,7 @@ TEST_F(CodesGridTest, TypedCodeReachesTheCellAndTheImage) {
     QLineEdit* edit = openCodeEditor(c.event);
     ASSERT_NE(edit, nullptr);
     ASSERT_TRUE(edit->hasFocus());
+    EXPECT_EQ(edit->geometry(), grid->visualRect(cell(grid, c.event, 2)).adjusted(1, 1, 2, 2));
     edit->selectAll();
     type(QString::fromLatin1(c.typed));
     EXPECT_EQ(edit->text(), QString::fromLatin1(c.editor));

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 
 #include "grid_fixture.h"
+#include "ui/grids/banded_delegate.h"
 #include "ui/grids/pass_codes.h"
 #include "ui/grids/pass_grid.h"
 #include "ui/grids/pass_grid_model.h"
@@ -132,6 +133,9 @@ TEST_F(PassGridTest, CodeEditorMaskAndTextByRowAndOption) {
     EXPECT_EQ(edit->inputMask(), QString::fromLatin1(c.mask));  // optional digits, blank ' '
     EXPECT_EQ(edit->displayText(), QString::fromLatin1(c.loaded));
     EXPECT_TRUE(edit->hasFocus());
+    // Over the cell, one pixel in and one pixel larger, on the row's colour.
+    EXPECT_EQ(edit->geometry(), grid->visualRect(cell(grid, c.row, 1)).adjusted(1, 1, 2, 2));
+    EXPECT_EQ(edit->palette().color(QPalette::Base), bandColour(c.row));
     leave();
     EXPECT_EQ(openEditor<QLineEdit>(grid, "MEdtPasswd"), nullptr);
   }

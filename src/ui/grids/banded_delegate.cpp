@@ -11,6 +11,10 @@ QColor bandColour(int gridRow) {
   return gridRow % 2 == 0 ? QColor(249, 255, 225) : QColor(223, 235, 255);
 }
 
+void placeCellEditor(QWidget* editor, const QRect& cell) {
+  editor->setGeometry(cell.left() + 1, cell.top() + 1, cell.width() + 1, cell.height() + 1);
+}
+
 BandedDelegate::BandedDelegate(Qt::Alignment alignment, QObject* parent)
     : QStyledItemDelegate(parent), alignment_(alignment) {}
 
@@ -51,8 +55,7 @@ void BandedDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
 
 void BandedDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                                           const QModelIndex&) const {
-  const QRect cell = option.rect;
-  editor->setGeometry(cell.left() + 1, cell.top() + 1, cell.width() + 1, cell.height() + 1);
+  placeCellEditor(editor, option.rect);
 }
 
 void BandedDelegate::colourEditor(QWidget* editor, const QModelIndex& index) {

@@ -9,6 +9,10 @@ namespace zelvox::ui::grids {
 // the header row 0, even rows light yellow, odd rows light blue.
 QColor bandColour(int gridRow);
 
+// Puts a cell editor over its cell: one pixel inside the cell's top-left
+// corner, one pixel wider and taller than the cell.
+void placeCellEditor(QWidget* editor, const QRect& cell);
+
 // Paints the cells of a grid in bands (the model's BackgroundRole, when it has
 // one, wins), with black text (or the model's ForegroundRole) centred or at the
 // left edge, and a one-pixel frame in the cell's background colour. Cell

@@ -56,8 +56,7 @@ class CodesGridDelegate : public QStyledItemDelegate {
 
   void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                             const QModelIndex&) const override {
-    const QRect cell = option.rect;
-    editor->setGeometry(cell.left() + 1, cell.top() + 1, cell.width() + 1, cell.height() + 1);
+    placeCellEditor(editor, option.rect);
   }
 
  private:
