@@ -1,0 +1,392 @@
+// The whole program window with its session binding against zelvox-panel-sim, over loopback
+// TCP and a pseudo-terminal: the connect dialog driven like a user, the close question, a
+// configuration download with its progress, and the Online page of a live panel.
+#include <QAction>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QHostAddress>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "e2e/sim_process.h"
+#include "image/default_image.h"
+#include "image/editor_sync.h"
+#include "image/kvr_file.h"
+#include "link/engine/link_engine.h"
+#include "online/online_monitor.h"
+#include "ui/main_window.h"
+#include "ui/notice_box.h"
+#include "ui/program_windows.h"
+#include "ui/radio_group.h"
+#include "ui/session/connect_dialog.h"
+#include "ui/session/led_indicator.h"
+#include "ui/session/local_ip.h"
+#include "ui/session/online_page.h"
+#include "ui/session/session_binding.h"
+#include "ui/spin_field.h"
+
+namespace zelvox::ui::session {
+namespace {
+
+using test::SimProcess;
+
+const QString kConnect = QStringLiteral("Conectar ao painel...");
+const QString kDisconnect = QStringLiteral("Desconectar");
+
+class SessionWindowTest : public ::testing::Test {
+ protected:
+  ~SessionWindowTest() override {
+    butler_.stop();
+    binding_.reset();
+    program_.reset();
+  }
+
+  // Starts the simulator with `args` and the program against it; with `modem` the modem is
+  // enabled on the simulator's pseudo-terminal and the test waits until it is ready.
+  void start(QStringList args, bool modem = false) {
+    sim_ = std::make_unique<SimProcess>(args);
+    ASSERT_TRUE(sim_->ready()) << sim_->startError;
+    const QString path = dir_.filePath(QStringLiteral("settings2000.ini"));
+    QFile ini(path);
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(modem ? "[General]\r\nModemDisabled=0\r\n[Serial]\r\nPort=" +
+                          QByteArray::fromStdString(sim_->modemPath) + "\r\n"
+                    : "[General]\r\nModemDisabled=1\r\n");
+    ini.close();
+
+    MainWindow::Options options;
+    options.settingsPath = path;
+    program_ = std::make_unique<ProgramWindows>(options);
+    SessionBinding::Options session;
+    session.settingsPath = path;
+    session.protector = {dir_.filePath(QStringLiteral("settings2000.key")),
+                         settings::KeyStoreChoice::KeyFile};
+    session.receiverPort = sim_->receiverPort;
+    session.panelPort = sim_->tcpPort;
+    binding_ = std::make_unique<SessionBinding>(main(), session);
+    main().show();
+    butler_.setInterval(20);
+    QObject::connect(&butler_, &QTimer::timeout, [this] { answerModal(); });
+    butler_.start();
+    if (modem) {
+      ASSERT_TRUE(runUntil([this] { return engine().session().ModemReady; }, 8000));
+    } else {
+      QTest::qWait(50);  // the start sequence's modem step
+    }
+  }
+
+  MainWindow& main() { return program_->main(); }
+  link::LinkEngine& engine() { return binding_->engine(); }
+  QAction* action(const char* name) { return main().action(QString::fromLatin1(name)); }
+
+  template <typename W>
+  W* in(QWidget* parent, const char* name) {
+    W* w = parent->findChild<W*>(QString::fromLatin1(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+
+  bool runUntil(const std::function<bool()>& done, int ms) {
+    QDeadlineTimer deadline(ms);
+    while (!done() && !deadline.hasExpired()) {
+      QTest::qWait(10);
+    }
+    return done();
+  }
+
+  // Acts on whichever modal window is open: fills in the connect dialog, answers the
+  // disconnect question, acknowledges notices and message boxes (keeping their texts).
+  void answerModal() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible()) {
+      return;
+    }
+    const QString name = modal->objectName();
+    if (name == QLatin1String("TForm3")) {
+      auto fill = std::move(fillDialog);
+      fillDialog = nullptr;
+      if (fill) {
+        fill(*static_cast<QWidget*>(modal));
+      } else {
+        in<QPushButton>(modal, "Button2")->click();
+      }
+    } else if (name == QLatin1String("TForm4")) {
+      ++disconnectQuestions;
+      in<QPushButton>(modal, disconnectAnswer ? "OKBtn" : "CancelBtn")->click();
+    } else if (name == QLatin1String("TForm8")) {
+      notices << static_cast<NoticeBox*>(modal)->text();
+      in<QPushButton>(modal, "BtnOk")->click();
+    } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      notices << box->text();
+      box->accept();
+    }
+  }
+
+  // The connect dialog's answer for the next "Conectar ao painel...".
+  void typeRoute(const char* tcpRadio, const char* field, const QString& text,
+                 const QString& password = QStringLiteral("502413")) {
+    fillDialog = [this, tcpRadio, field, text, password](QWidget& dialog) {
+      if (QString::fromLatin1(tcpRadio) == QLatin1String("RBConnectPhone")) {
+        in<QRadioButton>(&dialog, "RBConnectPhone")->click();
+      } else {
+        in<QRadioButton>(&dialog, "RBConnectEthGPRS")->click();
+        in<QRadioButton>(&dialog, tcpRadio)->click();
+      }
+      auto* input = in<QLineEdit>(&dialog, field);
+      input->setFocus();
+      input->selectAll();
+      QTest::keyClicks(input, text);
+      auto* secret = in<QLineEdit>(&dialog, "MaskEdit1");
+      secret->selectAll();
+      QTest::keyClicks(secret, password);
+      if (QString::fromLatin1(field) == QLatin1String("Edit1")) {
+        QTest::keyClick(input, Qt::Key_Return);  // Enter presses "Conectar"
+      } else {
+        in<QPushButton>(&dialog, "Button1")->click();
+      }
+    };
+  }
+
+  void connectByAddress(const QString& password = QStringLiteral("502413")) {
+    typeRoute("RBConnectIP", "JvIPAConnectIP", QStringLiteral("127.0.0.1"), password);
+    action("CallPanel")->trigger();
+  }
+
+  bool tabShown(const char* page) {
+    QTabWidget* pages = main().pageControl();
+    return pages->isTabVisible(pages->indexOf(in<QWidget>(pages, page)));
+  }
+
+  // The first status poll of the session has shown the transfer commands.
+  bool transfersReady() {
+    return action("ConfigDownload")->isVisible() && action("ConfigDownload")->isEnabled();
+  }
+
+  void showOnlinePage() {
+    QTabWidget* pages = main().pageControl();
+    pages->setCurrentIndex(pages->indexOf(in<QWidget>(pages, "TabSheet7")));
+  }
+
+  QStringList notices;
+  bool disconnectAnswer = true;
+  int disconnectQuestions = 0;
+  std::function<void(QWidget&)> fillDialog;
+
+  std::unique_ptr<SimProcess> sim_;
+  std::unique_ptr<SessionBinding> binding_;
+
+ private:
+  QTemporaryDir dir_;
+  std::unique_ptr<ProgramWindows> program_;
+  QTimer butler_;
+};
+
+TEST_F(SessionWindowTest, ConnectByAddressAndCloseWhileConnected) {
+  start({});
+  connectByAddress();
+  ASSERT_TRUE(engine().session().Connected) << notices.join(u'|').toStdString();
+  EXPECT_EQ(action("CallPanel")->text(), kDisconnect);
+  EXPECT_EQ(main().statusText(2), QStringLiteral("Conectado"));
+  EXPECT_TRUE(tabShown("TabSheet7"));
+  ASSERT_TRUE(runUntil([this] { return transfersReady(); }, 5000));
+  EXPECT_TRUE(main().session().Connected);
+
+  // "Cancelar" keeps the window and the session.
+  disconnectAnswer = false;
+  main().close();
+  EXPECT_EQ(disconnectQuestions, 1);
+  EXPECT_TRUE(main().isVisible());
+  EXPECT_TRUE(engine().session().Connected);
+
+  // "Sim" ends the session and the window closes.
+  disconnectAnswer = true;
+  main().close();
+  EXPECT_EQ(disconnectQuestions, 2);
+  EXPECT_FALSE(main().isVisible());
+  EXPECT_FALSE(engine().session().Connected);
+  EXPECT_EQ(action("CallPanel")->text(), kConnect);
+  EXPECT_EQ(main().statusText(2), QStringLiteral("Desconectado"));
+  EXPECT_TRUE(notices.isEmpty()) << notices.join(u'|').toStdString();
+}
+
+TEST_F(SessionWindowTest, ConnectByAccountAtTheReceiverOnThisComputer) {
+  start({QStringLiteral("--account"), QStringLiteral("1B2C:E")});
+  typeRoute("RBConnectConta", "MEConnectConta", QStringLiteral("1b2c"));
+  action("CallPanel")->trigger();
+  ASSERT_TRUE(engine().session().Connected) << notices.join(u'|').toStdString();
+  EXPECT_EQ(action("CallPanel")->text(), kDisconnect);
+  ASSERT_TRUE(runUntil([this] { return transfersReady(); }, 8000));
+  action("CallPanel")->trigger();
+  EXPECT_EQ(action("CallPanel")->text(), kConnect);
+  EXPECT_FALSE(tabShown("TabSheet7"));
+}
+
+TEST_F(SessionWindowTest, ConnectByPhoneThroughTheModem) {
+  start({QStringLiteral("--no-tcp"), QStringLiteral("--modem"), QStringLiteral("--dial-delay"),
+         QStringLiteral("200")},
+        true);
+  typeRoute("RBConnectPhone", "Edit1", QStringLiteral("555 1234"));
+  action("CallPanel")->trigger();
+  ASSERT_TRUE(engine().session().Connected) << notices.join(u'|').toStdString();
+  EXPECT_EQ(engine().lastRequest()->phoneNumber, "555,1234");
+  EXPECT_EQ(main().statusText(2), QStringLiteral("Conectado"));
+  action("CallPanel")->trigger();
+  EXPECT_EQ(action("CallPanel")->text(), kConnect);
+  EXPECT_FALSE(engine().session().Connected);
+}
+
+TEST_F(SessionWindowTest, WrongPasswordShowsTheNotice) {
+  start({});
+  connectByAddress(QStringLiteral("111111"));
+  EXPECT_FALSE(engine().session().Connected);
+  EXPECT_TRUE(notices.contains(
+      QString::fromUtf8("Não foi possível conectar-se ao painel. Verifique a senha")))
+      << notices.join(u'|').toStdString();
+  EXPECT_EQ(action("CallPanel")->text(), kConnect);
+  EXPECT_TRUE(action("CallPanel")->isEnabled());
+}
+
+TEST_F(SessionWindowTest, CancelDuringTheHandshakeReturnsToConnect) {
+  start({QStringLiteral("--silent")});
+  bool sawCancel = false;
+  QTimer::singleShot(800, [this, &sawCancel] {
+    sawCancel = action("CallPanel")->text() == QStringLiteral("Cancelar");
+    action("CallPanel")->trigger();
+  });
+  connectByAddress();
+  EXPECT_TRUE(sawCancel);
+  EXPECT_FALSE(engine().session().Connected);
+  EXPECT_EQ(action("CallPanel")->text(), kConnect);
+  EXPECT_TRUE(action("CallPanel")->isEnabled());
+  EXPECT_EQ(main().statusText(0), QStringLiteral("Pronto"));
+}
+
+// A configuration file for a KVR 518 NE with a few values of its own.
+std::string writeNetworkConfiguration(const QTemporaryDir& dir) {
+  image::DefaultConfiguration def = image::makeDefaultConfiguration();
+  def.state.RadioGroup_modelo_KVR = 3;
+  def.state.SpinEdit2 = 45;
+  def.state.SEPortaIP1 = 9123;
+  image::PanelSession offline;
+  EXPECT_TRUE(image::UpdateEEPROM(def.state, def.image, offline).ok());
+  def.image.model = 3;
+  const std::string path = dir.filePath(QStringLiteral("ne.KVR")).toStdString();
+  EXPECT_TRUE(image::saveKvr(path, def.image));
+  return path;
+}
+
+TEST_F(SessionWindowTest, DownloadFromAKvr518NE) {
+  QTemporaryDir kvrDir;
+  // Each reply comes a little late, as over a real network, so that the timer's repaints of
+  // the status bar see the transfer move.
+  start({QStringLiteral("--model"), QStringLiteral("1E"), QStringLiteral("--delay"),
+         QStringLiteral("80"), QString::fromStdString(writeNetworkConfiguration(kvrDir))});
+  connectByAddress();
+  ASSERT_TRUE(engine().session().Connected) << notices.join(u'|').toStdString();
+  ASSERT_TRUE(runUntil([this] { return transfersReady(); }, 5000));
+  // The first status reply moved the model selector to the panel's model.
+  EXPECT_EQ(main().editorState().RadioGroup_modelo_KVR, 3);
+  EXPECT_TRUE(
+      in<RadioGroup>(main().pageControl(), "RadioGroup_modelo_KVR")->button(3)->isChecked());
+  for (const char* page : {"TBSMonIP", "TBSEth", "TBSGPRS"}) {
+    EXPECT_TRUE(tabShown(page)) << page;
+  }
+
+  QStringList progress;
+  QTimer sampler;
+  QObject::connect(&sampler, &QTimer::timeout, [&] {
+    const QString shown = main().statusText(1);
+    if (progress.isEmpty() || progress.back() != shown) {
+      progress << shown;
+    }
+  });
+  sampler.start(5);
+  action("ConfigDownload")->trigger();
+  sampler.stop();
+  EXPECT_TRUE(notices.isEmpty()) << notices.join(u'|').toStdString();
+  // The bar climbs to near its fixed estimate (the reply bytes of 1400 expected) and is blank
+  // again once the transfer has ended.
+  const std::string shown = progress.join(u' ').toStdString();
+  int last = -1;
+  for (const QString& p : progress) {
+    if (!p.isEmpty()) {
+      const int percent = p.chopped(1).toInt();
+      EXPECT_GE(percent, last) << shown;
+      last = percent;
+    }
+  }
+  EXPECT_GE(last, 50) << shown;
+  EXPECT_LE(last, 100) << shown;
+  EXPECT_EQ(main().statusText(1), QString());
+  EXPECT_EQ(main().statusText(0), QStringLiteral("Pronto"));
+
+  EXPECT_EQ(in<SpinField>(main().pageControl(), "SpinEdit2")->value(), 45);
+  EXPECT_EQ(in<SpinField>(main().pageControl(), "SEPortaIP1")->value(), 9123);
+}
+
+TEST_F(SessionWindowTest, OnlinePageOfALivePanel) {
+  start({});
+  connectByAddress();
+  ASSERT_TRUE(engine().session().Connected) << notices.join(u'|').toStdString();
+  ASSERT_TRUE(runUntil([this] { return transfersReady(); }, 5000));
+  showOnlinePage();
+  OnlinePage& page = binding_->onlinePage();
+  auto* ledA = in<LedIndicator>(&page, "LED_A");
+  ASSERT_TRUE(runUntil([&] { return ledA->isVisible(); }, 5000));
+  EXPECT_FALSE(ledA->isLit());
+
+  // Arm: the click waits until a poll cycle has sent it; the next status lights LED_A.
+  in<QPushButton>(&page, "BtnAtvDtv")->click();
+  EXPECT_TRUE(runUntil([&] { return ledA->isLit(); }, 8000)) << sim_->control("status");
+  // The caption follows once a second.
+  EXPECT_TRUE(runUntil(
+      [&] { return in<QPushButton>(&page, "BtnAtvDtv")->text() == QStringLiteral("Desativar"); },
+      3000));
+
+  // An open zone is highlighted steadily in "Zonas abertas"; a trouble reaches the ticker.
+  in<RadioGroup>(&page, "RGShowZoneMode")->button(1)->click();
+  EXPECT_EQ(sim_->control("zone 3 open").rfind("ok", 0), 0U);
+  EXPECT_EQ(sim_->control("trouble 1 on").rfind("ok", 0), 0U);
+  online::OnlineMonitor& monitor = binding_->monitor();
+  EXPECT_TRUE(runUntil(
+      [&] { return monitor.DrawZoneCell(2, 0, engine().session().PanelModel).highlighted; }, 8000));
+  EXPECT_FALSE(monitor.DrawZoneCell(3, 0, engine().session().PanelModel).highlighted);
+
+  auto* ticker = in<QTableWidget>(&page, "SGShowTrouble");
+  EXPECT_TRUE(runUntil(
+      [&] {
+        for (int row = 0; row < 4; ++row) {
+          if (ticker->item(row, 0)->text() == QStringLiteral("Bateria baixa")) {
+            return true;
+          }
+        }
+        return false;
+      },
+      8000));
+}
+
+TEST(LocalIP, AnInterfaceAddressNeverTheHostNamesLoopback) {
+  const QString ip = LocalIP();
+  QHostAddress address;
+  ASSERT_TRUE(address.setAddress(ip)) << ip.toStdString();
+  EXPECT_EQ(address.protocol(), QAbstractSocket::IPv4Protocol);
+  if (address.isLoopback()) {
+    EXPECT_EQ(ip, QStringLiteral("127.0.0.1"));  // only when no interface has an address
+  }
+}
+
+}  // namespace
+}  // namespace zelvox::ui::session
