@@ -1,4 +1,5 @@
 // zelvox-cli: backups, checks and scripts with the program's own engine.
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <iostream>
@@ -7,6 +8,7 @@
 
 #include "app/cli/command_line.h"
 #include "app/cli/file_commands.h"
+#include "app/cli/panel_commands.h"
 #include "settings/settings_file.h"
 
 namespace {
@@ -23,6 +25,22 @@ zelvox::image::FactoryCodes factoryCodes(const zelvox::settings::ProgramSettings
   codes.installerCode = settings.Factory.InstallerCode.toStdString();
   codes.accessPassword = settings.Factory.AccessPassword.toStdString();
   return codes;
+}
+
+zelvox::link::LinkSettings linkSettings(const zelvox::settings::ProgramSettings& s) {
+  zelvox::link::LinkSettings l;
+  l.password = s.PanelPassword.toStdString();
+  l.modemModel = s.ModemModel.toStdString();
+  l.modemDisabled = s.ModemDisabled.toStdString();
+  l.initString = s.InitString.toStdString();
+  l.dialString = s.DialString.toStdString();
+  l.escapeString = s.EscapeString.toStdString();
+  l.hangString = s.HangString.toStdString();
+  l.externalReceiverIp = s.ExternalRecieverIP.toStdString();
+  l.localReceiverIp = s.LocalReceiverIP.toStdString();
+  l.portName = s.Serial.Port.toStdString();
+  l.portDevice = s.Serial.devicePath().toStdString();
+  return l;
 }
 
 }  // namespace
@@ -53,6 +71,10 @@ int main(int argc, char* argv[]) {
     return exitStatus(zelvox::cli::runFileCommand(line, factoryCodes(settings),
                                                   zelvox::cli::Console{std::cout, std::cerr}));
   }
-  std::cerr << "zelvox-cli: the panel commands are not available yet\n";
-  return exitStatus(ExitCode::PanelFailed);
+  zelvox::cli::PanelOptions options;
+  options.settings = linkSettings(settings);
+  options.codes = factoryCodes(settings);
+  options.showProgress = isatty(STDERR_FILENO) == 1;
+  return exitStatus(
+      zelvox::cli::runPanelCommand(line, options, zelvox::cli::Console{std::cout, std::cerr}));
 }

@@ -382,6 +382,9 @@ ParseResult parseCommandLine(std::span<const std::string> args) {
   if (command->panel) {
     if (std::string why = checkRoute(line); !why.empty())
       return fail(why);
+    Route& r = line.route;
+    r.kind = !r.host.empty() ? RouteKind::Host
+                             : (!r.account.empty() ? RouteKind::Account : RouteKind::Modem);
   }
   if (std::string why = checkArguments(line); !why.empty())
     return fail(why);

@@ -1,0 +1,465 @@
+#include "app/cli/panel_commands.h"
+
+#include <QString>
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "app/cli/cli_transfer_hooks.h"
+#include "app/cli/cli_window.h"
+#include "app/cli/scaled_event_pump.h"
+#include "events/event_code_file.h"
+#include "events/event_file.h"
+#include "image/kvr_file.h"
+#include "image/model_table.h"
+#include "link/engine/block_transfers.h"
+#include "link/engine/link_engine.h"
+#include "link/engine/link_texts.h"
+#include "link/transport/link_log.h"
+#include "link/transport/local_address.h"
+#include "link/transport/qt_event_pump.h"
+#include "link/transport/qt_serial_transport.h"
+#include "link/transport/qt_tcp_transport.h"
+#include "online/engine_poll_link.h"
+#include "online/online_monitor.h"
+#include "online/panel_status.h"
+#include "online/status_texts.h"
+#include "online/trouble_texts.h"
+#include "settings/serial_settings.h"
+
+namespace zelvox::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Texts of this tool's own refusals (the link's notices come from the engine).
+constexpr std::string_view kOtherModel =
+    "O arquivo é de outro modelo que o painel conectado; use --force para enviar assim mesmo.";
+constexpr std::string_view kNoStatus = "O painel não informou o seu estado.";
+constexpr std::string_view kCommandNotSent = "O comando não foi enviado ao painel.";
+constexpr std::string_view kOpenZones = "ERRO zonas abertas";
+constexpr std::string_view kModemRoute = "Modem não responde corretamente";
+
+// How long the panel's call-back may take after a "C" answer.
+constexpr std::int64_t kCallBackWaitMs = 120'000;
+
+bool isDottedIpv4(const std::string& s) {
+  int dots = 0;
+  int digits = 0;
+  for (const char c : s) {
+    if (c == '.') {
+      if (digits == 0)
+        return false;
+      ++dots;
+      digits = 0;
+    } else if (c >= '0' && c <= '9') {
+      if (++digits > 3)
+        return false;
+    } else {
+      return false;
+    }
+  }
+  return dots == 3 && digits > 0;
+}
+
+link::ConnectRequest connectRequest(const CommandLine& line) {
+  link::ConnectRequest r;
+  switch (line.route.kind) {
+    case RouteKind::Host:
+      r.route = isDottedIpv4(line.route.host) ? link::ConnectRoute::Address
+                                              : link::ConnectRoute::HostName;
+      r.address = line.route.host;
+      r.hostName = line.route.host;
+      break;
+    case RouteKind::Account:
+      r.route = link::ConnectRoute::Account;
+      r.account = line.route.account;
+      break;
+    case RouteKind::Modem:
+    case RouteKind::None:
+      r.route = link::ConnectRoute::Phone;
+      r.phoneNumber = line.route.phone;
+      break;
+  }
+  r.password = line.password.value_or(std::string{});
+  return r;
+}
+
+// Reads a configuration file before connecting; false (notice printed) when it
+// cannot be read.
+bool readKvr(const std::string& file, image::ConfigImage& image, Console& c) {
+  const image::KvrResult r = image::loadKvr(fs::path(file), image);
+  if (!r.ok())
+    c.err << r.message << '\n';
+  return r.ok();
+}
+
+bool writeKvr(const std::string& file, const image::ConfigImage& image, Console& c) {
+  const image::KvrResult r = image::saveKvr(fs::path(file), image);
+  if (!r.ok())
+    c.err << r.message << '\n';
+  return r.ok();
+}
+
+// One run against a panel: the link engine on the Qt event loop, the block
+// transfers and the online monitor, as the window wires them.
+class PanelRun {
+ public:
+  PanelRun(const CommandLine& line, const PanelOptions& options, Console console)
+      : line_(line),
+        options_(options),
+        console_(console),
+        pump_(qtPump_, line.timeoutScale),
+        window_(console.err, connectRequest(line), options.showProgress),
+        settings_(linkSettingsFor(line, options.settings)),
+        engine_(link::LinkEngine::Dependencies{pump_, serial_, tcp_, window_, trace_,
+                                               [this] { return settings_; },
+                                               [] { return link::GetLocalIP(); }}),
+        hooks_(image_, monitor_, [this] { return panelModelIndex(); }),
+        transfers_(engine_, hooks_, image_),
+        online_(engine_, monitor_, hooks_, [this] { window_.setOnlinePage(true); }) {
+    engine_.setPollCycle(&online_);
+    pump_.setTickHandler([this] { engine_.OnlineTimerTimer(); });
+  }
+
+  ~PanelRun() { engine_.FormDestroy(); }
+
+  ExitCode run() {
+    image::ConfigImage input;
+    if (!readInputs(input))
+      return ExitCode::FileError;
+    if (!connect())
+      return ExitCode::PanelFailed;
+    const ExitCode result = perform(input);
+    disconnect();
+    window_.endProgress();
+    return result;
+  }
+
+ private:
+  // --- files read before the panel is called -----------------------------------
+
+  bool readInputs(image::ConfigImage& input) {
+    const auto& args = line_.args;
+    switch (line_.command) {
+      case Command::UploadConfig:
+      case Command::UploadMessages:
+      case Command::Restore:
+        return readKvr(args[0], input, console_);
+      case Command::UploadCodes: {
+        events::CefStaging staging;
+        const events::FileResult r = events::loadCef(fs::path(args[0]), input, staging);
+        if (!r.ok())
+          console_.err << r.message << '\n';
+        return r.ok();
+      }
+      case Command::DownloadMessages: {
+        std::error_code ec;
+        if (fs::exists(fs::path(args[0]), ec))
+          return readKvr(args[0], input, console_);
+        return !ec || fail(ec.message());
+      }
+      default:
+        return true;
+    }
+  }
+
+  bool fail(const std::string& text) {
+    console_.err << text << '\n';
+    return false;
+  }
+
+  // --- session -----------------------------------------------------------------
+
+  bool connect() {
+    engine_.InitModem();
+    if (line_.route.kind == RouteKind::Modem && !engine_.session().ModemReady) {
+      if (window_.notices().empty())
+        window_.showNotice(std::string(kModemRoute));
+      return false;
+    }
+    engine_.CallPanelExecute();
+    if (!engine_.session().Connected && lastNotice() == link::texts::kCallBack) {
+      // The panel calls back; the engine answers the call by itself.
+      waitUntil([this] { return engine_.session().Connected; }, kCallBackWaitMs, false);
+    }
+    if (!engine_.session().Connected) {
+      if (window_.notices().empty())
+        window_.showNotice(std::string(link::texts::kNoAnswer));
+      return false;
+    }
+    // The first poll cycle runs on the next tick; its status reply fixes the
+    // panel's model and firmware and shows the transfer commands.
+    if (!waitUntil([this] { return engine_.session().PanelModel != 0; }, replyWaitMs(15), true)) {
+      if (engine_.session().Connected)
+        window_.showNotice(std::string(kNoStatus));
+      return false;
+    }
+    return true;
+  }
+
+  void disconnect() {
+    const link::CallPanelState& command = engine_.callPanel();
+    if (engine_.session().Connected && command.caption == link::CallPanelCaption::Disconnect &&
+        command.enabled) {
+      engine_.CallPanelExecute();
+    }
+  }
+
+  // Services events until done() holds; false when the session ended first
+  // (if it must stay up) or the time ran out.
+  bool waitUntil(const std::function<bool()>& done, std::int64_t maxMs, bool needSession) {
+    const std::int64_t deadline = pump_.nowMs() + maxMs;
+    while (!done()) {
+      if ((needSession && !engine_.session().Connected) || pump_.nowMs() > deadline)
+        return false;
+      pump_.waitForEvents();
+    }
+    return true;
+  }
+
+  // n reply time-outs of the current route, in milliseconds of this run.
+  std::int64_t replyWaitMs(int n) const {
+    const double ticks = static_cast<double>(n) * engine_.counters().ReplyTimeoutTicks + 20;
+    return static_cast<std::int64_t>(ticks * 100.0 * line_.timeoutScale);
+  }
+
+  std::string lastNotice() const {
+    return window_.notices().empty() ? std::string{} : window_.notices().back();
+  }
+
+  int panelModelIndex() const {
+    return image::modelIndexForCode(engine_.session().PanelModel).value_or(0);
+  }
+
+  // --- commands ------------------------------------------------------------------
+
+  ExitCode perform(image::ConfigImage& input) {
+    const std::string file = line_.args.empty() ? std::string{} : line_.args[0];
+    switch (line_.command) {
+      case Command::Status:
+        printStatus();
+        return ExitCode::Ok;
+      case Command::DownloadConfig:
+        image_ = newConfiguration(panelModelIndex(), options_.codes);
+        if (!transfers_.ConfigDownloadExecute())
+          return ExitCode::PanelFailed;
+        return save(file);
+      case Command::Backup:
+        image_ = newConfiguration(panelModelIndex(), options_.codes);
+        if (!transfers_.ConfigDownloadExecute() || !transfers_.BtnDwnloadMsgsClick() ||
+            !transfers_.DownCodEveClick())
+          return ExitCode::PanelFailed;
+        return save(file);
+      case Command::DownloadMessages:
+        image_ = fs::exists(fs::path(file)) ? input
+                                            : newConfiguration(panelModelIndex(), options_.codes);
+        if (!transfers_.BtnDwnloadMsgsClick())
+          return ExitCode::PanelFailed;
+        return save(file);
+      case Command::DownloadCodes: {
+        image_ = newConfiguration(panelModelIndex(), options_.codes);
+        if (!transfers_.DownCodEveClick())
+          return ExitCode::PanelFailed;
+        events::CefStaging staging;
+        const events::FileResult r = events::saveCef(fs::path(file), image_, staging);
+        return r.ok() || fail(r.message) ? ExitCode::Ok : ExitCode::FileError;
+      }
+      case Command::DownloadEvents: {
+        if (!transfers_.EventsDownloadExecute() || !hooks_.events())
+          return ExitCode::PanelFailed;
+        const events::FileResult r = events::saveEvm(fs::path(file), *hooks_.events());
+        return r.ok() || fail(r.message) ? ExitCode::Ok : ExitCode::FileError;
+      }
+      case Command::UploadConfig:
+      case Command::Restore:
+        if (!modelMatches(input))
+          return ExitCode::PanelFailed;
+        image_ = input;
+        if (!transfers_.ConfigUploadExecute())
+          return ExitCode::PanelFailed;
+        if (line_.command == Command::Restore &&
+            (!transfers_.ActSendMessagesExecute() || !transfers_.UpCodEvClick()))
+          return ExitCode::PanelFailed;
+        return ExitCode::Ok;
+      case Command::UploadMessages:
+        image_ = input;
+        return transfers_.ActSendMessagesExecute() ? ExitCode::Ok : ExitCode::PanelFailed;
+      case Command::UploadCodes:
+        image_ = input;
+        return transfers_.UpCodEvClick() ? ExitCode::Ok : ExitCode::PanelFailed;
+      default:
+        return onlineCommand();
+    }
+  }
+
+  ExitCode save(const std::string& file) {
+    return writeKvr(file, image_, console_) ? ExitCode::Ok : ExitCode::FileError;
+  }
+
+  bool modelMatches(const image::ConfigImage& input) {
+    const int fileModel = image::modelByIndex(input.model).index;
+    if (fileModel == panelModelIndex() || line_.force)
+      return true;
+    auto caption = [](int model) {
+      std::string_view c = image::modelByIndex(model).caption;
+      while (!c.empty() && c.back() == ' ')
+        c.remove_suffix(1);
+      return std::string(c);
+    };
+    window_.showNotice(std::string(kOtherModel) + " (" + caption(fileModel) + " / " +
+                       caption(panelModelIndex()) + ")");
+    return false;
+  }
+
+  // The Online page's buttons: the click queues the request, the next poll
+  // cycle sends it.
+  ExitCode onlineCommand() {
+    window_.setOnlinePage(true);
+    online::OnlinePageState& page = monitor_.page();
+    switch (line_.command) {
+      case Command::Arm:
+        page.RGSelAtvDtvModeIndex = *armModeFromText(line_.args[0]);
+        monitor_.BtnAtvDtvClick(online_);
+        break;
+      case Command::Bypass: {
+        if (line_.none) {
+          monitor_.Button5Click();
+          break;
+        }
+        std::set<int> zones;
+        for (const std::string& z : line_.args)
+          zones.insert(std::stoi(z));
+        for (const int zone : zones)
+          monitor_.DrawGrid1SelectCell((zone - 1) % 10, (zone - 1) / 10);
+        break;
+      }
+      case Command::SetClock: {
+        online::LocalDateTime t = online::SystemLocalTime();
+        if (!line_.args.empty()) {
+          const auto c = *parseClockText(line_.args[0]);
+          t.date = {2000 + c[0], c[1], c[2]};
+          t.time = {c[3], c[4], c[5]};
+        }
+        page.CheckBox2 = false;  // the pickers hold the time to send
+        page.DateTimePicker1 = t.date;
+        page.DateTimePicker2 = t.time;
+        monitor_.Button4Click(online_);
+        break;
+      }
+      case Command::SirenOff:
+        monitor_.BtnSireneClick();
+        break;
+      case Command::Pgm:
+        if (line_.args[0] == "1")
+          monitor_.BtnPGM1Click();
+        else
+          monitor_.BtnPGM2Click();
+        break;
+      case Command::ClearTriggers:
+        monitor_.BtnLimparDisparosClick();
+        break;
+      default:
+        return ExitCode::Usage;
+    }
+    const bool sent = waitUntil(
+        [this] {
+          const online::OnlineRequests& r = monitor_.requests();
+          return !r.BypassRequest && !r.ClockRequest && !r.ArmRequest && r.OutputRequest == 0 &&
+                 !r.ClearTriggersRequest && !monitor_.PollCycleRunning();
+        },
+        replyWaitMs(12), true);
+    if (!sent) {
+      window_.showNotice(std::string(kCommandNotSent));
+      return ExitCode::PanelFailed;
+    }
+    return lastNotice() == kOpenZones ? ExitCode::PanelFailed : ExitCode::Ok;
+  }
+
+  void printStatus() {
+    const online::PanelStatus& s = monitor_.status();
+    const std::uint8_t model = engine_.session().PanelModel;
+    const int zones = image::modelByIndex(panelModelIndex()).zoneCount;
+    auto zoneList = [&](const online::ZoneBits& bits) {
+      std::string list;
+      for (int z = 0; z < zones; ++z) {
+        if (online::ZoneBit(bits, z))
+          list += (list.empty() ? "" : ", ") + std::to_string(z + 1);
+      }
+      return list.empty() ? std::string("nenhuma") : list;
+    };
+    auto armed = [](bool on) { return on ? "ativada" : "desativada"; };
+    std::ostream& out = console_.out;
+    out << online::ModelLabelText(model) << '\n'
+        << online::VersionLabelText(engine_.session().PanelFirmware) << '\n'
+        << "Partição A: " << armed(s.PartitionAArmed) << '\n'
+        << "Partição B: " << armed(s.PartitionBArmed) << '\n'
+        << "Zonas abertas: " << zoneList(s.ZoneOpenBits) << '\n'
+        << "Zonas violadas: " << zoneList(s.ZoneViolatedBits) << '\n';
+    std::string troubles;
+    for (int i = 0; i < online::kTroubleCount; ++i) {
+      if ((s.TroubleBytes[static_cast<std::size_t>(i / 8)] >> (i % 8)) & 1U) {
+        const std::string text = online::TroubleText(i, model);
+        if (!text.empty())
+          troubles += "  " + text + "\n";
+      }
+    }
+    out << "Problemas:" << (troubles.empty() ? " nenhum\n" : "\n" + troubles)
+        << online::SupplyLabelText(s.SupplyRaw, model) << '\n'
+        << online::BatteryLabelText(s.BatteryRaw, model) << '\n'
+        << online::PanelTimeLabelText(s.ClockHour, s.ClockMinute) << '\n'
+        << online::PanelDateLabelText(s.ClockDay, s.ClockMonth, s.ClockYear) << '\n';
+  }
+
+  const CommandLine& line_;
+  const PanelOptions& options_;
+  Console console_;
+  link::QtEventPump qtPump_;
+  ScaledEventPump pump_;
+  link::QtSerialTransport serial_;
+  link::QtTcpTransport tcp_;
+  CliWindow window_;
+  link::QtLinkTrace trace_;
+  link::LinkSettings settings_;
+  link::LinkEngine engine_;
+  image::ConfigImage image_;
+  online::OnlineMonitor monitor_;
+  CliTransferHooks hooks_;
+  link::BlockTransfers transfers_;
+  online::EnginePollLink online_;
+};
+
+}  // namespace
+
+link::LinkSettings linkSettingsFor(const CommandLine& line, link::LinkSettings settings) {
+  if (line.password)
+    settings.password = *line.password;
+  if (line.port) {
+    settings.panelPort = *line.port;
+    settings.receiverPort = *line.port;
+  }
+  if (!line.route.receiver.empty()) {
+    settings.localReceiverIp = "0";
+    settings.externalReceiverIp = line.route.receiver;
+  }
+  if (line.route.kind == RouteKind::Modem) {
+    settings.modemDisabled = "0";
+    settings.portName = line.route.modem;
+    settings.portDevice =
+        settings::devicePathForPort(QString::fromStdString(line.route.modem)).toStdString();
+  } else {
+    // The TCP routes leave the modem alone.
+    settings.modemDisabled = "1";
+  }
+  return settings;
+}
+
+ExitCode runPanelCommand(const CommandLine& line, const PanelOptions& options, Console console) {
+  PanelRun run(line, options, console);
+  return run.run();
+}
+
+}  // namespace zelvox::cli

@@ -1,0 +1,370 @@
+// zelvox-cli end to end: the real executable against zelvox-panel-sim over
+// loopback TCP (direct and receiver routes) and a pseudo-terminal (modem).
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/cli/file_commands.h"
+#include "image/kvr_file.h"
+
+namespace zelvox::cli {
+namespace {
+
+const QString kCli = QStringLiteral(ZELVOX_BINARY_DIR "/src/app/cli/zelvox-cli");
+const QString kSim = QStringLiteral(ZELVOX_BINARY_DIR "/tools/panel-sim/zelvox-panel-sim");
+
+// The panel memory ranges the three transfers of a backup move.
+struct Range {
+  int address;
+  int length;
+};
+constexpr Range kConfiguredRanges[] = {{0, 699}, {1024, 470}, {2048, 3087}, {5888, 187}};
+
+std::vector<std::uint8_t> readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// One simulator process; its services as it announced them on start.
+class Simulator {
+ public:
+  explicit Simulator(QStringList args) {
+    args << QStringLiteral("--quiet") << QStringLiteral("--control") << QStringLiteral("0");
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.start(kSim, args);
+    if (!process_.waitForStarted(10000))
+      return;
+    QByteArray out;
+    while (!out.contains("ready\n") && process_.waitForReadyRead(10000))
+      out += process_.readAllStandardOutput();
+    for (const QByteArray& line : out.split('\n')) {
+      const auto space = line.indexOf(' ');
+      if (space > 0)
+        services_[line.left(space).toStdString()] = line.mid(space + 1).toStdString();
+    }
+  }
+  ~Simulator() {
+    process_.kill();
+    process_.waitForFinished(5000);
+  }
+
+  bool ready() const { return services_.contains("control"); }
+  // "tcp", "receiver", "control": the port; "modem": the device path.
+  std::string port(const std::string& service) const {
+    const auto it = services_.find(service);
+    if (it == services_.end())
+      return {};
+    return service == "modem" ? it->second : it->second.substr(it->second.rfind(':') + 1);
+  }
+
+  // Panel memory read through the control interface: the direct route's
+  // panel, or the panel of a receiver account.
+  std::vector<std::uint8_t> peek(int address, int length, const std::string& panel = "main") {
+    std::vector<std::uint8_t> bytes;
+    QTcpSocket control;
+    control.connectToHost(QStringLiteral("127.0.0.1"),
+                          QString::fromStdString(port("control")).toUShort());
+    if (!control.waitForConnected(5000))
+      return bytes;
+    control.write(QByteArray("select ") + QByteArray::fromStdString(panel) + '\n');
+    QByteArray selected;
+    while (!selected.contains('\n') && control.waitForReadyRead(5000))
+      selected += control.readAll();
+    if (!selected.startsWith("ok"))
+      return bytes;
+    for (int at = address; at < address + length; at += 256) {
+      const int n = std::min(256, address + length - at);
+      control.write(QByteArray("peek ") + QByteArray::number(at) + ' ' + QByteArray::number(n) +
+                    '\n');
+      QByteArray reply;
+      while (!reply.contains('\n') && control.waitForReadyRead(5000))
+        reply += control.readAll();
+      if (!reply.startsWith("ok "))
+        return {};
+      for (const QByteArray& hex : reply.mid(3).trimmed().split(' ')) {
+        if (!hex.isEmpty())
+          bytes.push_back(static_cast<std::uint8_t>(hex.toUInt(nullptr, 16)));
+      }
+    }
+    return bytes;
+  }
+
+ private:
+  QProcess process_;
+  std::map<std::string, std::string> services_;
+};
+
+struct CliResult {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+class CliEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+
+  std::string path(const char* name) const {
+    return dir_.filePath(QString::fromUtf8(name)).toStdString();
+  }
+
+  CliResult cli(QStringList args, int timeoutMs = 90000) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.filePath(QStringLiteral("config")));
+    env.remove(QStringLiteral("QT_LOGGING_RULES"));
+    p.setProcessEnvironment(env);
+    p.start(kCli, args);
+    CliResult r;
+    if (!p.waitForFinished(timeoutMs)) {
+      p.kill();
+      p.waitForFinished();
+      return r;
+    }
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput().toStdString();
+    r.err = p.readAllStandardError().toStdString();
+    return r;
+  }
+
+  // A configuration unlike the factory one in every byte the transfers move,
+  // keeping the remote programming password (the simulator logs in with it).
+  std::string distinctiveKvr() {
+    image::ConfigImage image = newConfiguration(3, {});
+    std::mt19937 random(7);
+    for (const Range& r : kConfiguredRanges) {
+      for (int a = r.address; a < r.address + r.length; ++a) {
+        if (a < 189 || a > 191)
+          image[static_cast<std::size_t>(a)] = static_cast<std::uint8_t>(random());
+      }
+    }
+    const std::string file = path("distinct.kvr");
+    EXPECT_TRUE(image::saveKvr(file, image));
+    return file;
+  }
+
+  static QStringList q(std::initializer_list<std::string> args) {
+    QStringList list;
+    for (const std::string& a : args)
+      list << QString::fromStdString(a);
+    return list;
+  }
+
+  QTemporaryDir dir_;
+};
+
+TEST_F(CliEndToEnd, BackupRestoredIntoASecondPanelGivesTheSameMemoryOnEveryRoute) {
+  const std::string source = distinctiveKvr();
+  struct Route {
+    const char* name;
+    QStringList simArgs;
+    std::function<QStringList(Simulator&)> cliRoute;
+    std::string panel;  // as the control interface names it
+  };
+  const std::vector<Route> routes{
+      {"direct",
+       {"--tcp", "0", "--model", "1E"},
+       [](Simulator& s) {
+         return q({"--host", "127.0.0.1", "--port", s.port("tcp")});
+       },
+       "main"},
+      {"receiver",
+       {"--no-tcp", "--receiver", "0", "--account", "1B2C:E:model=1E"},
+       [](Simulator& s) {
+         return q({"--account", "1b2c", "--receiver", "127.0.0.1", "--port", s.port("receiver")});
+       },
+       "1B2C"},
+      {"modem",
+       {"--no-tcp", "--modem", "--dial-delay", "50", "--model", "1E"},
+       [](Simulator& s) {
+         return q({"--modem", s.port("modem"), "--phone", "5551234"});
+       },
+       "main"},
+  };
+  for (const Route& route : routes) {
+    SCOPED_TRACE(route.name);
+    // The main panel starts from the file; an account's panel gets it restored.
+    Simulator from(QStringList(route.simArgs) << QString::fromStdString(source));
+    Simulator to(route.simArgs);
+    ASSERT_TRUE(from.ready() && to.ready());
+    if (route.panel != "main") {
+      const CliResult seed =
+          cli(route.cliRoute(from) << "restore" << QString::fromStdString(source));
+      ASSERT_EQ(seed.exitCode, 0) << seed.err;
+    }
+
+    const std::string backup = path("backup.kvr");
+    const CliResult b = cli(route.cliRoute(from) << "backup" << QString::fromStdString(backup));
+    ASSERT_EQ(b.exitCode, 0) << b.err;
+    const CliResult r = cli(route.cliRoute(to) << "restore" << QString::fromStdString(backup));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+
+    const auto file = readFile(backup);
+    const auto original = readFile(source);
+    ASSERT_EQ(file.size(), image::kKvrFileSize);
+    EXPECT_EQ(file.back(), 3);  // the panel's model
+    for (const Range& range : kConfiguredRanges) {
+      const std::vector<std::uint8_t> expected(file.begin() + range.address,
+                                               file.begin() + range.address + range.length);
+      const std::vector<std::uint8_t> sourceBytes(original.begin() + range.address,
+                                                  original.begin() + range.address + range.length);
+      EXPECT_EQ(expected, sourceBytes) << "backup " << range.address;
+      EXPECT_EQ(from.peek(range.address, range.length, route.panel), expected)
+          << "from " << range.address;
+      EXPECT_EQ(to.peek(range.address, range.length, route.panel), expected)
+          << "to " << range.address;
+    }
+  }
+}
+
+TEST_F(CliEndToEnd, StatusAndOnlineCommands) {
+  Simulator sim({"--tcp", "0", "--model", "18", "--mains-failure"});
+  ASSERT_TRUE(sim.ready());
+  // Quicker ticks: a queued command waits one poll interval for its cycle.
+  const QStringList route =
+      q({"--host", "127.0.0.1", "--port", sim.port("tcp"), "--timeout-scale", "0.25"});
+  const CliResult status = cli(QStringList(route) << "status");
+  ASSERT_EQ(status.exitCode, 0) << status.err;
+  for (const char* line : {"Modelo: KVR 518\n", "Versão: 1.6\n", "Partição A: desativada\n",
+                           "Zonas abertas: nenhuma\n", "Falta de rede elétrica"}) {
+    EXPECT_NE(status.out.find(line), std::string::npos) << line << "\n" << status.out;
+  }
+
+  const CliResult clock = cli(QStringList(route) << "set-clock"
+                                                 << "2020-01-02T03:04:05");
+  ASSERT_EQ(clock.exitCode, 0) << clock.err;
+  const CliResult after = cli(QStringList(route) << "status");
+  EXPECT_NE(after.out.find("Horário do painel: 03:04\nData do painel: 2/1/2020"), std::string::npos)
+      << after.out;
+
+  for (const QStringList& command :
+       {q({"arm", "ab"}), q({"bypass", "3", "17"}), q({"bypass", "--none"}), q({"pgm", "1"}),
+        q({"siren-off"}), q({"clear-triggers"})}) {
+    const CliResult r = cli(QStringList(route) << command);
+    EXPECT_EQ(r.exitCode, 0) << command.join(' ').toStdString() << ": " << r.err;
+  }
+  const CliResult armed = cli(QStringList(route) << "status");
+  EXPECT_NE(armed.out.find("Partição A: ativada"), std::string::npos) << armed.out;
+}
+
+TEST_F(CliEndToEnd, LinkFailuresExitWithOneAndTheNotice) {
+  Simulator sim({"--tcp", "0", "--receiver", "0", "--account", "1234:E:offline", "--account",
+                 "5678:E:refuse"});
+  ASSERT_TRUE(sim.ready());
+  const struct {
+    const char* what;
+    QStringList args;
+    const char* notice;
+  } cases[] = {
+      {"wrong password",
+       q({"--host", "127.0.0.1", "--port", sim.port("tcp"), "--password", "111111", "status"}),
+       "Não foi possível conectar-se ao painel. Verifique a senha"},
+      {"account not connected",
+       q({"--account", "1234", "--receiver", "127.0.0.1", "--port", sim.port("receiver"),
+          "status"}),
+       "A conta informada não está conectada"},
+      {"account refused",
+       q({"--account", "5678", "--receiver", "127.0.0.1", "--port", sim.port("receiver"),
+          "status"}),
+       "Não foi possível conectar-se ao painel"},
+      {"dead host", q({"--host", "127.0.0.1", "--port", "1", "status"}),
+       "Falha na conexão verifique o endereço IP"},
+  };
+  for (const auto& c : cases) {
+    const CliResult r = cli(c.args);
+    EXPECT_EQ(r.exitCode, 1) << c.what << ": " << r.err;
+    EXPECT_NE(r.err.find(c.notice), std::string::npos) << c.what << ": " << r.err;
+    EXPECT_TRUE(r.out.empty()) << c.what;
+  }
+}
+
+TEST_F(CliEndToEnd, FailedTransfersAndBadFilesLeaveTheFilesAlone) {
+  Simulator sim({"--tcp", "0", "--model", "10"});
+  ASSERT_TRUE(sim.ready());
+  const QStringList route = q({"--host", "127.0.0.1", "--port", sim.port("tcp")});
+  const std::string existing = path("existing.kvr");
+  { std::ofstream(existing, std::ios::binary) << std::string(100, 'x'); }
+  const std::vector<std::uint8_t> before = readFile(existing);
+  const std::vector<std::uint8_t> memory = sim.peek(0, 699);
+
+  const struct {
+    const char* what;
+    QStringList command;
+    int exitCode;
+  } cases[] = {
+      {"upload of a short file", q({"upload-config", existing}), 3},
+      {"restore of a missing file", q({"restore", path("missing.kvr")}), 3},
+      {"codes from a missing file", q({"upload-codes", path("missing.cef")}), 3},
+      {"messages into a short file", q({"download-messages", existing}), 3},
+  };
+  for (const auto& c : cases) {
+    const CliResult r = cli(QStringList(route) << c.command);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.what << ": " << r.err;
+    EXPECT_FALSE(r.err.empty()) << c.what;
+  }
+  EXPECT_EQ(readFile(existing), before);
+  EXPECT_EQ(sim.peek(0, 699), memory);
+
+  // A download that fails half way writes nothing: the panel drops the link on
+  // the sixth request (ping, login, three polls, then the first block).
+  Simulator dropping({"--tcp", "0", "--model", "10", "--close-after", "6"});
+  ASSERT_TRUE(dropping.ready());
+  const CliResult failed = cli(q({"--host", "127.0.0.1", "--port", dropping.port("tcp"),
+                                  "--timeout-scale", "0.2", "download-config", existing}));
+  EXPECT_EQ(failed.exitCode, 1) << failed.err;
+  EXPECT_EQ(readFile(existing), before);
+
+  // Another model's file is refused unless forced.
+  const std::string other = path("other.kvr");
+  ASSERT_TRUE(image::saveKvr(other, newConfiguration(0, {})));
+  const CliResult refused =
+      cli(QStringList(route) << "upload-config" << QString::fromStdString(other));
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_NE(refused.err.find("outro modelo"), std::string::npos) << refused.err;
+  EXPECT_EQ(sim.peek(0, 699), memory);
+  const CliResult forced =
+      cli(QStringList(route) << "upload-config" << QString::fromStdString(other) << "--force");
+  EXPECT_EQ(forced.exitCode, 0) << forced.err;
+}
+
+TEST_F(CliEndToEnd, DiffOfTheExecutable) {
+  const std::string a = path("a.kvr");
+  const std::string b = path("b.kvr");
+  ASSERT_EQ(cli(q({"new", a})).exitCode, 0);
+  const CliResult same = cli(q({"diff", a, a}));
+  EXPECT_EQ(same.exitCode, 0);
+  EXPECT_TRUE(same.out.empty());
+
+  image::ConfigImage image;
+  ASSERT_TRUE(image::loadKvr(a, image));
+  image[584] = 3;  // dialling attempts
+  ASSERT_TRUE(image::saveKvr(b, image));
+  const CliResult differs = cli(q({"diff", a, b}));
+  EXPECT_EQ(differs.exitCode, 1);
+  EXPECT_EQ(differs.out, "Comunicação / SpinEdit_trytocall: 9 -> 3\n");
+
+  EXPECT_EQ(cli(q({"diff", a})).exitCode, 2);
+  EXPECT_EQ(cli(q({"--help"})).exitCode, 0);
+}
+
+}  // namespace
+}  // namespace zelvox::cli
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
