@@ -192,6 +192,7 @@ void OnlinePage::build() {
   auto* left = new QVBoxLayout;
   left->addWidget(zones);
   left->addWidget(troubles);
+  left->addWidget(clock);
   left->addStretch(1);
   auto* right = new QVBoxLayout;
   right->addWidget(system);
@@ -200,7 +201,6 @@ void OnlinePage::build() {
   supplyAndFirmware->addWidget(supply, 1);
   supplyAndFirmware->addWidget(firmware, 1);
   right->addLayout(supplyAndFirmware);
-  right->addWidget(clock);
   right->addStretch(1);
   auto* top = new QHBoxLayout(this);
   top->addLayout(left, 0);

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -129,8 +130,18 @@ SessionBinding::SessionBinding(MainWindow& main, Options options)
   p.onlinePage->setPollLink(p.pollLink.get());
   p.onlinePage->setPanelModelSource([this] { return parts_->engine->session().PanelModel; });
 
-  p.painting = std::make_unique<PaintingPollCycle>(*p.pollLink, [this] {
+  // The DTMF level editor of the communication page follows the panel's firmware.
+  QPointer<QWidget> dtmfLevel = main.findChild<QWidget*>(QStringLiteral("SEDTMFLevel"));
+  QPointer<QWidget> dtmfLabel = main.findChild<QWidget*>(QStringLiteral("LDTMFLevel"));
+  p.painting = std::make_unique<PaintingPollCycle>(*p.pollLink, [this, dtmfLevel, dtmfLabel] {
     parts_->onlinePage->render();
+    const online::OnlinePageState& page = parts_->monitor.page();
+    if (dtmfLevel && dtmfLevel->isVisibleTo(dtmfLevel->parentWidget()) != page.SEDTMFLevelVisible) {
+      dtmfLevel->setVisible(page.SEDTMFLevelVisible);
+    }
+    if (dtmfLabel) {
+      dtmfLabel->setEnabled(page.LDTMFLevelEnabled);
+    }
     syncWindowSession();
   });
   p.engine->setPollCycle(p.painting.get());
