@@ -600,6 +600,12 @@ void MainWindow::refreshEventCodes() {
   }
 }
 
+void MainWindow::EventsDownloaded(std::span<const std::uint8_t> ring, std::uint8_t eventLogIndex) {
+  if (events::setFromDownload(events_, ring, eventLogIndex)) {
+    ShowEvents();
+  }
+}
+
 void MainWindow::ShowEvents() {
   if (auto* grid = PageControl1_->findChild<grids::EventsGrid*>(QStringLiteral("EventsGrid"))) {
     grid->showEvents(events_, session_.PanelFirmware);

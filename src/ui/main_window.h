@@ -4,6 +4,7 @@
 #include <QMap>
 
 #include <memory>
+#include <span>
 
 #include "events/event_buffer.h"
 #include "events/event_code_file.h"
@@ -109,6 +110,8 @@ class MainWindow : public QMainWindow {
   const image::PanelSession& session() const { return session_; }
   image::PanelSession& session() { return session_; }
   const events::EventBuffer& eventBuffer() const { return events_; }
+  // Events downloaded from the panel (its ring and next-slot byte) into the list.
+  void EventsDownloaded(std::span<const std::uint8_t> ring, std::uint8_t eventLogIndex);
   const settings::ProgramSettings& programSettings() const { return settings_; }
   const QString& PanelPassword() const { return PanelPassword_; }
   // The configuration file last opened or saved; empty for none.

@@ -335,6 +335,15 @@ TEST_F(SessionWindowTest, DownloadFromAKvr518NE) {
 
   EXPECT_EQ(in<SpinField>(main().pageControl(), "SpinEdit2")->value(), 45);
   EXPECT_EQ(in<SpinField>(main().pageControl(), "SEPortaIP1")->value(), 9123);
+
+  // The events come into the window's event list.
+  action("EventsDownload")->trigger();
+  EXPECT_TRUE(notices.isEmpty()) << notices.join(u'|').toStdString();
+  const std::vector<std::uint8_t> ring = sim_->peek(0x1800, 2048);
+  ASSERT_EQ(ring.size(), 2048U);
+  EXPECT_TRUE(std::equal(ring.begin(), ring.end(), main().eventBuffer().bytes.begin()));
+  EXPECT_EQ(main().eventBuffer().newestSlot(),
+            static_cast<std::uint8_t>(sim_->peek(0x03FD, 1).at(0) - 1));
 }
 
 TEST_F(SessionWindowTest, OnlinePageOfALivePanel) {

@@ -35,8 +35,9 @@ void WindowTransferHooks::refreshPartitionCopies() {
   monitor_.TakeConfigurationCopies(main_.configImage());
 }
 
-void WindowTransferHooks::eventsDownloaded(std::span<const std::uint8_t>, std::uint8_t) {
-  // The event list belongs to the window, which takes no downloaded events yet.
+void WindowTransferHooks::eventsDownloaded(std::span<const std::uint8_t> ring,
+                                           std::uint8_t nextSlotByte) {
+  main_.EventsDownloaded(ring, nextSlotByte);
 }
 
 void WindowTransferHooks::eventCodesDownloaded() {
