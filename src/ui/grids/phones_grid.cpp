@@ -3,7 +3,6 @@
 #include <QHeaderView>
 
 #include "ui/grids/banded_delegate.h"
-#include "ui/grids/cell_text.h"
 #include "ui/grids/filtered_line_edit.h"
 #include "ui/grids/text_grid_keys.h"
 
@@ -26,59 +25,6 @@ class PhonesGridDelegate : public BandedDelegate {
 };
 
 }  // namespace
-
-PhonesGridModel::PhonesGridModel(image::EditorState& state, QObject* parent)
-    : QAbstractTableModel(parent), state_(state) {}
-
-int PhonesGridModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : kShownSlots;
-}
-
-int PhonesGridModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : image::kPhonesGridCols;
-}
-
-QVariant PhonesGridModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) {
-    return {};
-  }
-  return cellToQString(state_.PhonesGrid[static_cast<std::size_t>(index.row() + 1)]
-                                        [static_cast<std::size_t>(index.column())]);
-}
-
-QVariant PhonesGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
-      section >= image::kPhonesGridCols) {
-    return QAbstractTableModel::headerData(section, orientation, role);
-  }
-  return cellToQString(state_.PhonesGrid[0][static_cast<std::size_t>(section)]);
-}
-
-Qt::ItemFlags PhonesGridModel::flags(const QModelIndex& index) const {
-  if (!index.isValid()) {
-    return Qt::NoItemFlags;
-  }
-  Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-  if (index.column() == kNumberColumn) {
-    f |= Qt::ItemIsEditable;
-  }
-  return f;
-}
-
-bool PhonesGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-  if (!index.isValid() || role != Qt::EditRole || index.column() != kNumberColumn) {
-    return false;
-  }
-  state_.PhonesGrid[static_cast<std::size_t>(index.row() + 1)][kNumberColumn] =
-      cellFromQString(value.toString());
-  emit dataChanged(index, index);
-  return true;
-}
-
-void PhonesGridModel::refresh() {
-  beginResetModel();
-  endResetModel();
-}
 
 PhonesGrid::PhonesGrid(image::EditorState& state, QWidget* parent)
     : GridBehaviour<QTableView>(parent), model_(new PhonesGridModel(state, this)) {
