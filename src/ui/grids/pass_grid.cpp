@@ -51,10 +51,10 @@ class PassGridDelegate : public BandedDelegate {
       colourEditor(edit, index);
       return edit;
     }
-    const PermissionEditor spec = permissionEditor(index.column());
+    const PermissionEditor choice = permissionEditor(index.column());
     auto* combo = new KeylessComboBox(parent);
-    combo->setObjectName(QString::fromLatin1(spec.name));
-    for (std::string_view item : spec.items) {
+    combo->setObjectName(QString::fromLatin1(choice.name));
+    for (std::string_view item : choice.items) {
       combo->addItem(QString::fromUtf8(item.data(), static_cast<qsizetype>(item.size())));
     }
     colourEditor(combo, index);

@@ -34,10 +34,10 @@ class ZonesGridDelegate : public BandedDelegate {
 
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
                         const QModelIndex& index) const override {
-    const ChoiceEditor spec = choiceEditor(index.column());
+    const ChoiceEditor choice = choiceEditor(index.column());
     auto* combo = new KeylessComboBox(parent);
-    combo->setObjectName(QString::fromLatin1(spec.name));
-    for (std::string_view item : spec.items) {
+    combo->setObjectName(QString::fromLatin1(choice.name));
+    for (std::string_view item : choice.items) {
       combo->addItem(QString::fromUtf8(item.data(), static_cast<qsizetype>(item.size())));
     }
     colourEditor(combo, index);
