@@ -1,0 +1,135 @@
+// The grids inside the started program: what they show after the start
+// sequence, an open editor stored by the write-back, and the grids following
+// the six-digit option and the model selector of "Geral 1".
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "ui/grids/codes_grid.h"
+#include "ui/grids/events_grid.h"
+#include "ui/grids/name_grid.h"
+#include "ui/grids/pass_grid.h"
+#include "ui/grids/zones_grid.h"
+#include "ui/main_window.h"
+#include "ui/program_windows.h"
+#include "ui/radio_group.h"
+
+namespace zelvox::ui::grids {
+namespace {
+
+class WindowGridsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    MainWindow::Options options;
+    options.settingsPath = dir.filePath(QStringLiteral("settings2000.ini"));
+    options.files = FileChooser{};  // no dialogs
+    program = std::make_unique<ProgramWindows>(options);
+    window().show();
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+  }
+
+  MainWindow& window() { return program->main(); }
+
+  template <typename W>
+  W* find(const char* name) {
+    W* w = window().findChild<W*>(QString::fromLatin1(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+
+  void showPageOf(QWidget* w) {
+    QTabWidget* pages = window().pageControl();
+    for (int i = 0; i < pages->count(); ++i) {
+      if (pages->widget(i)->isAncestorOf(w)) {
+        pages->setCurrentIndex(i);
+      }
+    }
+    QApplication::processEvents();
+  }
+
+  static QString shown(QAbstractItemView* view, int row, int column) {
+    return view->model()->index(row - 1, column).data().toString();
+  }
+
+  QTemporaryDir dir;
+  std::unique_ptr<ProgramWindows> program;
+};
+
+TEST_F(WindowGridsTest, StartShowsTheFactoryConfiguration) {
+  auto* users = find<PassGrid>("PassGrid");
+  ASSERT_NE(users, nullptr);
+  EXPECT_EQ(shown(users, 1, 1), QStringLiteral("8306"));
+  EXPECT_EQ(shown(users, 63, 1), QStringLiteral("8462"));
+  EXPECT_EQ(shown(users, 64, 1), QStringLiteral("502413"));
+  EXPECT_EQ(shown(users, 62, 0), QString::fromUtf8("Coação"));
+  auto* zones = find<ZonesGrid>("ZonesGrid");
+  ASSERT_NE(zones, nullptr);
+  ASSERT_EQ(zones->model()->rowCount(), 24);
+  for (int zone = 1; zone <= 24; ++zone) {
+    EXPECT_EQ(shown(zones, zone, 2), QStringLiteral("Sim")) << zone;
+  }
+  auto* names = find<NameGrid>("SGNameUsers");
+  ASSERT_NE(names, nullptr);
+  EXPECT_EQ(shown(names, 1, 1), QString::fromUtf8("Usuário Master"));
+  auto* codes = find<CodesGrid>("CodesGrid");
+  ASSERT_NE(codes, nullptr);
+  EXPECT_EQ(shown(codes, 153, 2), QStringLiteral("0D"));
+  auto* events = find<EventsGrid>("EventsGrid");
+  ASSERT_NE(events, nullptr);
+  ASSERT_EQ(events->rowCount(), 256);
+  EXPECT_EQ(shown(events, 256, 0), QStringLiteral("256"));
+  EXPECT_EQ(shown(events, 256, 2), QStringLiteral("-"));
+}
+
+TEST_F(WindowGridsTest, WriteBackStoresAnOpenCodeEditor) {
+  auto* users = find<PassGrid>("PassGrid");
+  ASSERT_NE(users, nullptr);
+  showPageOf(users);
+  const QModelIndex code = users->model()->index(4, 1);  // slot 4
+  users->scrollTo(code);
+  QTest::mouseClick(users->viewport(), Qt::LeftButton, {}, users->visualRect(code).center());
+  QWidget* editor = QApplication::focusWidget();
+  ASSERT_NE(qobject_cast<QLineEdit*>(editor), nullptr);
+  EXPECT_EQ(editor->objectName(), QStringLiteral("MEdtPasswd"));
+  QTest::keyClicks(editor, QStringLiteral("1234"));
+  ASSERT_TRUE(window().UpdateEEPROM().ok());
+  const image::ConfigImage& image = window().configImage();
+  EXPECT_EQ(image[12], 0x12);
+  EXPECT_EQ(image[13], 0x34);
+  EXPECT_EQ(image[14], 0xAA);
+}
+
+TEST_F(WindowGridsTest, GridsFollowTheSixDigitOptionAndTheModel) {
+  auto* users = find<PassGrid>("PassGrid");
+  auto* six = find<QCheckBox>("ChkBoxSenhaSeisDigitos");
+  ASSERT_TRUE(users && six);
+  six->click();
+  EXPECT_EQ(shown(users, 1, 1), QStringLiteral("830600"));
+  six->click();
+  EXPECT_EQ(shown(users, 1, 1), QStringLiteral("8306"));
+
+  auto* model = find<RadioGroup>("RadioGroup_modelo_KVR");
+  ASSERT_NE(model, nullptr);
+  model->button(2)->click();  // the 48-zone model
+  QApplication::processEvents();
+  auto* zones = find<ZonesGrid>("ZonesGrid");
+  auto* zoneNames = find<NameGrid>("SGNameZones");
+  ASSERT_TRUE(zones && zoneNames);
+  EXPECT_EQ(zones->model()->rowCount(), 48);
+  EXPECT_EQ(zoneNames->model()->rowCount(), 48);
+  EXPECT_EQ(shown(zones, 12, 4), QString::fromUtf8("Não"));
+  EXPECT_EQ(shown(zones, 30, 4), QStringLiteral("N/A"));
+}
+
+}  // namespace
+}  // namespace zelvox::ui::grids
