@@ -283,6 +283,7 @@ std::string writeNetworkConfiguration(const QTemporaryDir& dir) {
   image::PanelSession offline;
   EXPECT_TRUE(image::UpdateEEPROM(def.state, def.image, offline).ok());
   def.image.model = 3;
+  def.image[0x1700] = 0x42;  // report code of event 1
   const std::string path = dir.filePath(QStringLiteral("ne.KVR")).toStdString();
   EXPECT_TRUE(image::saveKvr(path, def.image));
   return path;
@@ -344,6 +345,16 @@ TEST_F(SessionWindowTest, DownloadFromAKvr518NE) {
   EXPECT_TRUE(std::equal(ring.begin(), ring.end(), main().eventBuffer().bytes.begin()));
   EXPECT_EQ(main().eventBuffer().newestSlot(),
             static_cast<std::uint8_t>(sim_->peek(0x03FD, 1).at(0) - 1));
+
+  // And the event codes into their grid.
+  in<QPushButton>(main().pageControl(), "DownCodEve")->click();
+  EXPECT_EQ(main().configImage()[0x1700], 0x42);
+  auto* codes = in<QTableWidget>(main().pageControl(), "CodesGrid");
+  bool codeShown = false;
+  for (int column = 0; column < codes->columnCount(); ++column) {
+    codeShown = codeShown || (codes->item(0, column) && codes->item(0, column)->text() == "42");
+  }
+  EXPECT_TRUE(codeShown);
 }
 
 TEST_F(SessionWindowTest, OnlinePageOfALivePanel) {

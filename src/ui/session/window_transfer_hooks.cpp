@@ -2,6 +2,7 @@
 
 #include "messages/message_area.h"
 #include "online/online_monitor.h"
+#include "ui/grids/codes_grid.h"
 #include "ui/main_window.h"
 
 namespace zelvox::ui::session {
@@ -41,8 +42,10 @@ void WindowTransferHooks::eventsDownloaded(std::span<const std::uint8_t> ring,
 }
 
 void WindowTransferHooks::eventCodesDownloaded() {
-  // The code table lives in the image; its grid refills when the editors are shown.
-  emit main_.editorStateShown();
+  // The code table lives in the image; its grid shows the image's codes again.
+  if (auto* grid = main_.findChild<grids::CodesGrid*>(QStringLiteral("CodesGrid"))) {
+    grid->showCodes();
+  }
 }
 
 void WindowTransferHooks::ShowMessages() {
