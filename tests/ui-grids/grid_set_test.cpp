@@ -46,5 +46,18 @@ TEST_F(GridsFixture, CommitStoresOpenEditors) {
   EXPECT_EQ(openEditor<QLineEdit>(users, "MEdtPasswd"), nullptr);
 }
 
+TEST_F(GridsFixture, RenderingTheRecordDropsAnOpenEditor) {
+  PassGrid* users = grids->passGrid();
+  showPageOf(users);
+  click(users, cell(users, 9, 1));
+  ASSERT_NE(openEditor<QLineEdit>(users, "MEdtPasswd"), nullptr);
+  type(QStringLiteral("1590"));
+  state.PassGrid[9][1] = "7531";  // e.g. a configuration read from the panel
+  grids->showEditorState();
+  EXPECT_EQ(openEditor<QLineEdit>(users, "MEdtPasswd"), nullptr);
+  EXPECT_EQ(state.PassGrid[9][1], "7531");
+  EXPECT_EQ(shown(users, 9, 1), QStringLiteral("7531"));
+}
+
 }  // namespace
 }  // namespace zelvox::ui::grids

@@ -91,7 +91,7 @@ bool CodesGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* even
 }
 
 void CodesGrid::showCodes() {
-  closeCellEditor();
+  discardCellEditor();
   setRowCount(static_cast<int>(events::kEventCodeCount));
   for (std::size_t r = 1; r <= events::kEventCodeCount; ++r) {
     const int row = static_cast<int>(r - 1);

@@ -61,6 +61,17 @@ class GridBehaviour : public View {
     }
   }
 
+  // Closes the open cell editor without storing it (the record it would store
+  // into has been replaced).
+  void discardCellEditor() {
+    if (!cellEditorOpen()) {
+      return;
+    }
+    if (QWidget* editor = this->indexWidget(this->currentIndex())) {
+      this->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    }
+  }
+
   // Opens the editor of a cell that has one; false when it has none.
   bool openCellEditor(const QModelIndex& index) {
     if (!index.isValid() || !(index.flags() & Qt::ItemIsEditable)) {

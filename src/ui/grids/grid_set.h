@@ -35,7 +35,9 @@ class GridSet : public QObject {
   EventsGrid* eventsGrid() const { return events_; }
   CodesGrid* codesGrid() const { return codes_; }
 
-  // The record has been rendered anew (ShowEEPROM, ShowMessages, a model change).
+  // The record has been rendered anew (ShowEEPROM, ShowMessages, a model
+  // change): open editors are dropped, since what they hold was typed over
+  // cells that have been replaced, and the grids show the record.
   void showEditorState();
   // Open cell editors store what they hold, so the record is complete.
   void commitEditors();

@@ -66,7 +66,7 @@ bool NameGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
 }
 
 void NameGrid::refresh() {
-  closeCellEditor();
+  discardCellEditor();
   model_->refresh();
 }
 

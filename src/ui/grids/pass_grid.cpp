@@ -118,7 +118,7 @@ void PassGrid::setSixDigitCodes(bool on) {
 }
 
 void PassGrid::refresh() {
-  closeCellEditor();
+  discardCellEditor();
   model_->refresh();
 }
 

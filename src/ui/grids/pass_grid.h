@@ -24,7 +24,7 @@ class PassGrid : public GridBehaviour<QTableView> {
 
   // Follows the "Senha com 6 dígitos" box.
   void setSixDigitCodes(bool on);
-  // The record has been rendered anew: drop any editor and show its cells.
+  // The record has been rendered anew: drop any open editor, show the cells.
   void refresh();
 
  private:

@@ -43,7 +43,7 @@ PhonesGrid::PhonesGrid(image::EditorState& state, QWidget* parent)
 }
 
 void PhonesGrid::refresh() {
-  closeCellEditor();
+  discardCellEditor();
   model_->refresh();
 }
 

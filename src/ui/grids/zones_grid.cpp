@@ -85,7 +85,7 @@ ZonesGrid::ZonesGrid(image::EditorState& state, QWidget* parent)
 }
 
 void ZonesGrid::refresh() {
-  closeCellEditor();
+  discardCellEditor();
   model_->refresh();
 }
 
