@@ -113,7 +113,9 @@ PassGrid::PassGrid(image::EditorState& state, QWidget* parent)
 }
 
 void PassGrid::setSixDigitCodes(bool on) {
-  closeCellEditor();
+  // The box sits on another page, so an editor open here at this moment was
+  // opened over cells that the window is rendering anew.
+  discardCellEditor();
   model_->setSixDigitCodes(on);
 }
 
