@@ -36,6 +36,7 @@
 #include "ui/session/local_ip.h"
 #include "ui/session/online_page.h"
 #include "ui/session/session_binding.h"
+#include "ui/session/settings_dialog.h"
 #include "ui/spin_field.h"
 
 namespace zelvox::ui::session {
@@ -248,6 +249,51 @@ TEST_F(SessionWindowTest, ConnectByPhoneThroughTheModem) {
   EXPECT_FALSE(engine().session().Connected);
 }
 
+TEST_F(SessionWindowTest, ClosingDuringAnAttemptEndsItWithoutAQuestion) {
+  start({QStringLiteral("--silent")});
+  QTimer::singleShot(800, [this] { main().close(); });
+  connectByAddress();
+  EXPECT_EQ(disconnectQuestions, 0);
+  EXPECT_FALSE(main().isVisible());
+  EXPECT_FALSE(engine().session().Connected);
+  EXPECT_EQ(action("CallPanel")->text(), kConnect);
+}
+
+TEST_F(SessionWindowTest, SettingsDialogChangesTheAccessPasswordOfTheProgram) {
+  start({});
+  bool sawDialog = false;
+  QTimer::singleShot(0, [this, &sawDialog] {
+    ASSERT_TRUE(runUntil([] { return QApplication::activeModalWidget() != nullptr; }, 3000));
+    auto* dialog = qobject_cast<SettingsDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    sawDialog = true;
+    for (const auto& [field, text] :
+         {std::pair{"MaskEdit1", "502413"}, std::pair{"MaskEdit2", "123456"},
+          std::pair{"MaskEdit3", "123456"}}) {
+      auto* edit = in<QLineEdit>(dialog, field);
+      edit->selectAll();
+      QTest::keyClicks(edit, QString::fromLatin1(text));
+    }
+    in<QPushButton>(dialog, "Button2")->click();
+  });
+  action("Configuration")->trigger();
+  ASSERT_TRUE(sawDialog);
+  EXPECT_TRUE(notices.contains(QString::fromUtf8("A senha foi alterada com sucesso!")))
+      << notices.join(u'|').toStdString();
+  // InitModem took the stored password back from the file.
+  EXPECT_EQ(engine().session().PanelPassword, "123456");
+
+  // The connect dialog offers it; the simulated panel still wants 502413.
+  QString offered;
+  fillDialog = [this, &offered](QWidget& dialog) {
+    offered = in<QLineEdit>(&dialog, "MaskEdit1")->text();
+    in<QPushButton>(&dialog, "Button2")->click();
+  };
+  action("CallPanel")->trigger();
+  EXPECT_EQ(offered, QStringLiteral("123456"));
+  EXPECT_EQ(action("CallPanel")->text(), kConnect);
+}
+
 TEST_F(SessionWindowTest, WrongPasswordShowsTheNotice) {
   start({});
   connectByAddress(QStringLiteral("111111"));
@@ -336,6 +382,15 @@ TEST_F(SessionWindowTest, DownloadFromAKvr518NE) {
 
   EXPECT_EQ(in<SpinField>(main().pageControl(), "SpinEdit2")->value(), 45);
   EXPECT_EQ(in<SpinField>(main().pageControl(), "SEPortaIP1")->value(), 9123);
+
+  // An edit goes back to the panel with "Enviar configurações".
+  in<SpinField>(main().pageControl(), "SpinEdit2")->setValue(77);
+  action("ConfigUpload")->trigger();
+  EXPECT_TRUE(notices.isEmpty()) << notices.join(u'|').toStdString();
+  EXPECT_EQ(main().editorState().SpinEdit2, 77);
+  const std::vector<std::uint8_t> written = sim_->peek(0, 699);
+  ASSERT_EQ(written.size(), 699U);
+  EXPECT_TRUE(std::equal(written.begin(), written.end(), main().configImage().bytes.begin()));
 
   // The events come into the window's event list.
   action("EventsDownload")->trigger();
