@@ -19,7 +19,7 @@ enum CommandOption : unsigned {
   kModel = 1U << 4,
 };
 
-struct CommandSpec {
+struct CommandInfo {
   std::string_view name;
   Command command;
   int minArgs;
@@ -30,7 +30,7 @@ struct CommandSpec {
   std::string_view help;
 };
 
-constexpr std::array<CommandSpec, 21> kCommands{{
+constexpr std::array<CommandInfo, 21> kCommands{{
     {"status", Command::Status, 0, 0, kNoOption, true, "status",
      "one poll cycle; prints model, firmware, partitions, open and violated zones, troubles, "
      "voltages, clock"},
@@ -94,14 +94,14 @@ enum class OptionId {
   Model,
 };
 
-struct OptionSpec {
+struct OptionInfo {
   std::string_view name;
   OptionId id;
   bool takesValue;
   unsigned commandOption;  // kNoOption: a global option
 };
 
-constexpr std::array<OptionSpec, 15> kOptions{{
+constexpr std::array<OptionInfo, 15> kOptions{{
     {"--help", OptionId::Help, false, kNoOption},
     {"-h", OptionId::Help, false, kNoOption},
     {"--host", OptionId::Host, true, kNoOption},
@@ -119,24 +119,24 @@ constexpr std::array<OptionSpec, 15> kOptions{{
     {"--model", OptionId::Model, true, kModel},
 }};
 
-const CommandSpec* findCommand(std::string_view name) {
-  for (const CommandSpec& c : kCommands) {
+const CommandInfo* findCommand(std::string_view name) {
+  for (const CommandInfo& c : kCommands) {
     if (c.name == name)
       return &c;
   }
   return nullptr;
 }
 
-const CommandSpec& specOf(Command command) {
-  for (const CommandSpec& c : kCommands) {
+const CommandInfo& infoOf(Command command) {
+  for (const CommandInfo& c : kCommands) {
     if (c.command == command)
       return c;
   }
   return kCommands.front();
 }
 
-const OptionSpec* findOption(std::string_view name) {
-  for (const OptionSpec& o : kOptions) {
+const OptionInfo* findOption(std::string_view name) {
+  for (const OptionInfo& o : kOptions) {
     if (o.name == name)
       return &o;
   }
@@ -192,7 +192,7 @@ ParseResult fail(std::string why) {
 }
 
 // Checks one option's value and stores it.
-std::string applyOption(const OptionSpec& o, const std::string& value, CommandLine& line) {
+std::string applyOption(const OptionInfo& o, const std::string& value, CommandLine& line) {
   Route& r = line.route;
   switch (o.id) {
     case OptionId::Help:
@@ -313,7 +313,7 @@ std::string checkArguments(const CommandLine& line) {
 
 ParseResult parseCommandLine(std::span<const std::string> args) {
   CommandLine line;
-  const CommandSpec* command = nullptr;
+  const CommandInfo* command = nullptr;
   bool help = false;
   bool positionalOnly = false;
   unsigned usedOptions = 0;
@@ -329,7 +329,7 @@ ParseResult parseCommandLine(std::span<const std::string> args) {
         !(token.size() > 1 && token[1] >= '0' && token[1] <= '9')) {
       const std::size_t eq = token.find('=');
       const std::string name = token.substr(0, eq);
-      const OptionSpec* o = findOption(name);
+      const OptionInfo* o = findOption(name);
       if (!o)
         return fail("unknown option " + name);
       std::string value;
@@ -392,7 +392,7 @@ ParseResult parseCommandLine(std::span<const std::string> args) {
 }
 
 bool needsPanel(Command command) {
-  return command != Command::Help && specOf(command).panel;
+  return command != Command::Help && infoOf(command).panel;
 }
 
 std::string helpText() {
@@ -423,7 +423,7 @@ std::string helpText() {
     text += "\n";
     text += title;
     text += "\n";
-    for (const CommandSpec& c : kCommands) {
+    for (const CommandInfo& c : kCommands) {
       if (c.panel != panel)
         continue;
       std::string lineText = "  " + std::string(c.synopsis);

@@ -263,7 +263,7 @@ struct Rows {
 using Decoder = std::variant<BoolField, IntField, ListField, TextField, SecretField, TimeField,
                              RadioField, Rows>;
 
-struct FieldSpec {
+struct FieldEntry {
   std::string_view page;
   std::string_view name;  // empty for Rows, which name their own fields
   Decoder decoder;
@@ -285,25 +285,25 @@ bool periodicTestTimeShown(const EditorState& s) {
 }
 
 #define ZX_BOOL(page, m)  \
-  FieldSpec {             \
+  FieldEntry {            \
     page, #m, BoolField { \
       &EditorState::m     \
     }                     \
   }
 #define ZX_INT(page, m)  \
-  FieldSpec {            \
+  FieldEntry {           \
     page, #m, IntField { \
       &EditorState::m    \
     }                    \
   }
 #define ZX_LIST(page, m, items) \
-  FieldSpec {                   \
+  FieldEntry {                  \
     page, #m, ListField {       \
       &EditorState::m, items    \
     }                           \
   }
 #define ZX_TEXT(page, m)  \
-  FieldSpec {             \
+  FieldEntry {            \
     page, #m, TextField { \
       &EditorState::m     \
     }                     \
@@ -311,8 +311,8 @@ bool periodicTestTimeShown(const EditorState& s) {
 
 // Every field of the configuration pages, in tab order and, within a page, in
 // the order of its editors.
-const std::vector<FieldSpec>& fieldTable() {
-  static const std::vector<FieldSpec> table{
+const std::vector<FieldEntry>& fieldTable() {
+  static const std::vector<FieldEntry> table{
       ZX_LIST(kGeral1, RadioGroup_modelo_KVR, &fixedItems<kModelItems>),
       ZX_BOOL(kGeral1, ChkBoxPartitioning),
       ZX_BOOL(kGeral1, ChkBoxFastArm),
@@ -344,7 +344,7 @@ const std::vector<FieldSpec>& fieldTable() {
       ZX_BOOL(kGeral1, CbAutoAtivPartA),
       ZX_BOOL(kGeral1, CbAutoAtivPartB),
       ZX_INT(kGeral1, SpinEdit8),
-      FieldSpec{kGeral1, "Time1", TimeField{&EditorState::Time1}},
+      FieldEntry{kGeral1, "Time1", TimeField{&EditorState::Time1}},
       ZX_BOOL(kGeral1, ChkBoxSobrecargaAux),
       ZX_BOOL(kGeral1, ChkBoxProblemaBarram),
       ZX_BOOL(kGeral1, ChkBoxProblemaSirene),
@@ -353,17 +353,17 @@ const std::vector<FieldSpec>& fieldTable() {
       ZX_BOOL(kGeral1, ChkBoxNaoGerarDisparos),
 
       ZX_LIST(kGeral2, RadioGroup5, &fixedItems<ui::kSensorWiringItems>),
-      FieldSpec{kGeral2, {}, Rows{&openingEventRows}},
-      FieldSpec{kGeral2, {}, Rows{&closingEventRows}},
+      FieldEntry{kGeral2, {}, Rows{&openingEventRows}},
+      FieldEntry{kGeral2, {}, Rows{&closingEventRows}},
 
-      FieldSpec{kZonas, {}, Rows{&zonesGridRows}},
+      FieldEntry{kZonas, {}, Rows{&zonesGridRows}},
       ZX_INT(kZonas, SpinEdit_max_trig),
       ZX_INT(kZonas, SpinEdit4),
       ZX_BOOL(kZonas, CBMaxTrigByZoneOpening),
 
-      FieldSpec{kSenhas, {}, Rows{&passGridRows}},
+      FieldEntry{kSenhas, {}, Rows{&passGridRows}},
 
-      FieldSpec{kComunicacao, {}, Rows{&phonesGridRows}},
+      FieldEntry{kComunicacao, {}, Rows{&phonesGridRows}},
       ZX_INT(kComunicacao, SpinEdit1),
       ZX_BOOL(kComunicacao, ChkBoxCallBack),
       ZX_BOOL(kComunicacao, ChkBoxSobrePosSecretEletr),
@@ -372,8 +372,8 @@ const std::vector<FieldSpec>& fieldTable() {
       ZX_LIST(kComunicacao, RadioGroup4, &reportModeItems),
       ZX_INT(kComunicacao, SpinEdit7),
       ZX_BOOL(kComunicacao, CBPeriodicTestTime),
-      FieldSpec{kComunicacao, "DTHoraTestePeriodico", TimeField{&EditorState::DTHoraTestePeriodico},
-                &periodicTestTimeShown},
+      FieldEntry{kComunicacao, "DTHoraTestePeriodico",
+                 TimeField{&EditorState::DTHoraTestePeriodico}, &periodicTestTimeShown},
       ZX_TEXT(kComunicacao, MaskEdit1),
       ZX_TEXT(kComunicacao, MaskEdit2),
       ZX_INT(kComunicacao, SpinEdit_trytocall),
@@ -388,69 +388,69 @@ const std::vector<FieldSpec>& fieldTable() {
       ZX_LIST(kPgm, RadioGroupPGM2, &fixedItems<ui::kPgmEventItems>),
       ZX_LIST(kPgm, RadioGroupPGM2mode, &fixedItems<ui::kPgmModeItems>),
 
-      FieldSpec{kMensagens, {}, Rows{&nameGridRows}},
+      FieldEntry{kMensagens, {}, Rows{&nameGridRows}},
 
-      FieldSpec{kCodigos, {}, Rows{&eventCodeRows}},
+      FieldEntry{kCodigos, {}, Rows{&eventCodeRows}},
 
-      FieldSpec{kMonitoramentoIp, "CBIP1enabled", BoolField{&EditorState::CBIP1enabled},
-                &networkPages},
-      FieldSpec{kMonitoramentoIp, "RBDNS1", RadioField{&EditorState::RBDNS1, "DNS:", "IP:"},
-                &networkPages},
-      FieldSpec{kMonitoramentoIp, "JvIPAddress1", TextField{&EditorState::JvIPAddress1},
-                &networkPages},
-      FieldSpec{kMonitoramentoIp, "EdtDNSDestino1", TextField{&EditorState::EdtDNSDestino1},
-                &networkPages},
-      FieldSpec{kMonitoramentoIp, "SEPortaIP1", IntField{&EditorState::SEPortaIP1}, &networkPages},
-      FieldSpec{kMonitoramentoIp, "CBIP2enabled", BoolField{&EditorState::CBIP2enabled},
-                &networkPages},
-      FieldSpec{kMonitoramentoIp, "RBDNS2", RadioField{&EditorState::RBDNS2, "DNS:", "IP:"},
-                &networkPages},
-      FieldSpec{kMonitoramentoIp, "JvIPAddress2", TextField{&EditorState::JvIPAddress2},
-                &networkPages},
-      FieldSpec{kMonitoramentoIp, "EdtDNSDestino2", TextField{&EditorState::EdtDNSDestino2},
-                &networkPages},
-      FieldSpec{kMonitoramentoIp, "SEPortaIP2", IntField{&EditorState::SEPortaIP2}, &networkPages},
-      FieldSpec{kMonitoramentoIp, "RGEthGPRSPrio",
-                ListField{&EditorState::RGEthGPRSPrio, &fixedItems<ui::kLinkPriorityItems>},
-                &networkPages},
+      FieldEntry{kMonitoramentoIp, "CBIP1enabled", BoolField{&EditorState::CBIP1enabled},
+                 &networkPages},
+      FieldEntry{kMonitoramentoIp, "RBDNS1", RadioField{&EditorState::RBDNS1, "DNS:", "IP:"},
+                 &networkPages},
+      FieldEntry{kMonitoramentoIp, "JvIPAddress1", TextField{&EditorState::JvIPAddress1},
+                 &networkPages},
+      FieldEntry{kMonitoramentoIp, "EdtDNSDestino1", TextField{&EditorState::EdtDNSDestino1},
+                 &networkPages},
+      FieldEntry{kMonitoramentoIp, "SEPortaIP1", IntField{&EditorState::SEPortaIP1}, &networkPages},
+      FieldEntry{kMonitoramentoIp, "CBIP2enabled", BoolField{&EditorState::CBIP2enabled},
+                 &networkPages},
+      FieldEntry{kMonitoramentoIp, "RBDNS2", RadioField{&EditorState::RBDNS2, "DNS:", "IP:"},
+                 &networkPages},
+      FieldEntry{kMonitoramentoIp, "JvIPAddress2", TextField{&EditorState::JvIPAddress2},
+                 &networkPages},
+      FieldEntry{kMonitoramentoIp, "EdtDNSDestino2", TextField{&EditorState::EdtDNSDestino2},
+                 &networkPages},
+      FieldEntry{kMonitoramentoIp, "SEPortaIP2", IntField{&EditorState::SEPortaIP2}, &networkPages},
+      FieldEntry{kMonitoramentoIp, "RGEthGPRSPrio",
+                 ListField{&EditorState::RGEthGPRSPrio, &fixedItems<ui::kLinkPriorityItems>},
+                 &networkPages},
 
-      FieldSpec{kEthernet, "RBDHCPEnabled",
-                RadioField{&EditorState::RBDHCPEnabled, "Obter endereço IP automaticamente (DHCP)",
-                           "Usar as seguintes configurações:"},
-                &networkPages},
-      FieldSpec{kEthernet, "JvIPLocal", TextField{&EditorState::JvIPLocal}, &networkPages},
-      FieldSpec{kEthernet, "JvIPSubNetMask", TextField{&EditorState::JvIPSubNetMask},
-                &networkPages},
-      FieldSpec{kEthernet, "JvIPGateway", TextField{&EditorState::JvIPGateway}, &networkPages},
-      FieldSpec{kEthernet, "JvIPDNSServer1", TextField{&EditorState::JvIPDNSServer1},
-                &networkPages},
-      FieldSpec{kEthernet, "JvIPDNSServer2", TextField{&EditorState::JvIPDNSServer2},
-                &networkPages},
-      FieldSpec{kEthernet, "SEEthTestTime", IntField{&EditorState::SEEthTestTime}, &networkPages},
+      FieldEntry{kEthernet, "RBDHCPEnabled",
+                 RadioField{&EditorState::RBDHCPEnabled, "Obter endereço IP automaticamente (DHCP)",
+                            "Usar as seguintes configurações:"},
+                 &networkPages},
+      FieldEntry{kEthernet, "JvIPLocal", TextField{&EditorState::JvIPLocal}, &networkPages},
+      FieldEntry{kEthernet, "JvIPSubNetMask", TextField{&EditorState::JvIPSubNetMask},
+                 &networkPages},
+      FieldEntry{kEthernet, "JvIPGateway", TextField{&EditorState::JvIPGateway}, &networkPages},
+      FieldEntry{kEthernet, "JvIPDNSServer1", TextField{&EditorState::JvIPDNSServer1},
+                 &networkPages},
+      FieldEntry{kEthernet, "JvIPDNSServer2", TextField{&EditorState::JvIPDNSServer2},
+                 &networkPages},
+      FieldEntry{kEthernet, "SEEthTestTime", IntField{&EditorState::SEEthTestTime}, &networkPages},
 
-      FieldSpec{kGprs, "CBChip1Enabled", BoolField{&EditorState::CBChip1Enabled}, &networkPages},
-      FieldSpec{kGprs, "EdtLoginOperadora1", TextField{&EditorState::EdtLoginOperadora1},
-                &networkPages},
-      FieldSpec{kGprs, "EdtSenhaOperadora1", SecretField{&EditorState::EdtSenhaOperadora1},
-                &networkPages},
-      FieldSpec{kGprs, "EdtAPNOperadora1", TextField{&EditorState::EdtAPNOperadora1},
-                &networkPages},
-      FieldSpec{kGprs, "MEPINOperadora1", TextField{&EditorState::MEPINOperadora1}, &networkPages},
-      FieldSpec{kGprs, "CBChip2Enabled", BoolField{&EditorState::CBChip2Enabled}, &networkPages},
-      FieldSpec{kGprs, "EdtLoginOperadora2", TextField{&EditorState::EdtLoginOperadora2},
-                &networkPages},
-      FieldSpec{kGprs, "EdtSenhaOperadora2", SecretField{&EditorState::EdtSenhaOperadora2},
-                &networkPages},
-      FieldSpec{kGprs, "EdtAPNOperadora2", TextField{&EditorState::EdtAPNOperadora2},
-                &networkPages},
-      FieldSpec{kGprs, "MEPINOperadora2", TextField{&EditorState::MEPINOperadora2}, &networkPages},
-      FieldSpec{kGprs, "JvIPDNSServerPri", TextField{&EditorState::JvIPDNSServerPri},
-                &networkPages},
-      FieldSpec{kGprs, "JvIPDNSServerSec", TextField{&EditorState::JvIPDNSServerSec},
-                &networkPages},
-      FieldSpec{kGprs, "SEGPRSTestTime", IntField{&EditorState::SEGPRSTestTime}, &networkPages},
-      FieldSpec{kGprs, "SEGPRSReconnectionTime", IntField{&EditorState::SEGPRSReconnectionTime},
-                &networkPages},
+      FieldEntry{kGprs, "CBChip1Enabled", BoolField{&EditorState::CBChip1Enabled}, &networkPages},
+      FieldEntry{kGprs, "EdtLoginOperadora1", TextField{&EditorState::EdtLoginOperadora1},
+                 &networkPages},
+      FieldEntry{kGprs, "EdtSenhaOperadora1", SecretField{&EditorState::EdtSenhaOperadora1},
+                 &networkPages},
+      FieldEntry{kGprs, "EdtAPNOperadora1", TextField{&EditorState::EdtAPNOperadora1},
+                 &networkPages},
+      FieldEntry{kGprs, "MEPINOperadora1", TextField{&EditorState::MEPINOperadora1}, &networkPages},
+      FieldEntry{kGprs, "CBChip2Enabled", BoolField{&EditorState::CBChip2Enabled}, &networkPages},
+      FieldEntry{kGprs, "EdtLoginOperadora2", TextField{&EditorState::EdtLoginOperadora2},
+                 &networkPages},
+      FieldEntry{kGprs, "EdtSenhaOperadora2", SecretField{&EditorState::EdtSenhaOperadora2},
+                 &networkPages},
+      FieldEntry{kGprs, "EdtAPNOperadora2", TextField{&EditorState::EdtAPNOperadora2},
+                 &networkPages},
+      FieldEntry{kGprs, "MEPINOperadora2", TextField{&EditorState::MEPINOperadora2}, &networkPages},
+      FieldEntry{kGprs, "JvIPDNSServerPri", TextField{&EditorState::JvIPDNSServerPri},
+                 &networkPages},
+      FieldEntry{kGprs, "JvIPDNSServerSec", TextField{&EditorState::JvIPDNSServerSec},
+                 &networkPages},
+      FieldEntry{kGprs, "SEGPRSTestTime", IntField{&EditorState::SEGPRSTestTime}, &networkPages},
+      FieldEntry{kGprs, "SEGPRSReconnectionTime", IntField{&EditorState::SEGPRSReconnectionTime},
+                 &networkPages},
   };
   return table;
 }
@@ -463,11 +463,11 @@ const std::vector<FieldSpec>& fieldTable() {
 // Decodes one table entry into zero or more fields.
 struct Emit {
   const View& view;
-  const FieldSpec& spec;
+  const FieldEntry& entry;
   Sink& out;
 
   void push(FieldValue value, bool secret = false) {
-    out.push_back({std::string(spec.page), std::string(spec.name), {}, std::move(value), secret});
+    out.push_back({std::string(entry.page), std::string(entry.name), {}, std::move(value), secret});
   }
   void operator()(const BoolField& f) { push(view.state.*f.member); }
   void operator()(const IntField& f) { push(view.state.*f.member); }
@@ -478,7 +478,7 @@ struct Emit {
   void operator()(const RadioField& f) {
     push(std::string(view.state.*f.member ? f.checkedText : f.uncheckedText));
   }
-  void operator()(const Rows& f) { f.emit(view, spec.page, out); }
+  void operator()(const Rows& f) { f.emit(view, entry.page, out); }
 };
 
 }  // namespace
@@ -493,10 +493,10 @@ std::vector<DecodedField> decodeConfiguration(const image::ConfigImage& source) 
 
   const View view{image, state};
   Sink out;
-  for (const FieldSpec& spec : fieldTable()) {
-    if (spec.shown && !spec.shown(state))
+  for (const FieldEntry& entry : fieldTable()) {
+    if (entry.shown && !entry.shown(state))
       continue;
-    std::visit(Emit{view, spec, out}, spec.decoder);
+    std::visit(Emit{view, entry, out}, entry.decoder);
   }
   return out;
 }
