@@ -309,6 +309,8 @@ TEST_F(CliEndToEnd, FailedTransfersAndBadFilesLeaveTheFilesAlone) {
       {"restore of a missing file", q({"restore", path("missing.kvr")}), 3},
       {"codes from a missing file", q({"upload-codes", path("missing.cef")}), 3},
       {"messages into a short file", q({"download-messages", existing}), 3},
+      {"backup into a missing folder", q({"backup", path("no/such/folder/b.kvr")}), 3},
+      {"events into a missing folder", q({"download-events", path("no/such/folder/e.evm")}), 3},
   };
   for (const auto& c : cases) {
     const CliResult r = cli(QStringList(route) << c.command);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -185,10 +186,12 @@ TEST(DecodedFields, SecretsArePrintedMasked) {
 }
 
 TEST(DecodedFields, AnyImageDecodes) {
-  for (const std::uint8_t fill : {0x00, 0x5A, 0xFF}) {
+  std::mt19937 random(11);
+  for (const int fill : {0x00, 0x5A, 0xFF, -1, -1, -1}) {
     image::ConfigImage image;
-    image.bytes.fill(fill);
-    image.model = fill;  // beyond the table: the last model
+    for (auto& b : image.bytes)
+      b = static_cast<std::uint8_t>(fill >= 0 ? fill : static_cast<int>(random()));
+    image.model = static_cast<std::uint8_t>(fill >= 0 ? fill : static_cast<int>(random()));
     const auto fields = decodeConfiguration(image);
     EXPECT_FALSE(fields.empty());
     std::ostringstream json;

@@ -1,5 +1,6 @@
 #include "app/cli/panel_commands.h"
 
+#include <unistd.h>
 #include <QString>
 #include <algorithm>
 #include <filesystem>
@@ -160,11 +161,29 @@ class PanelRun {
         std::error_code ec;
         if (fs::exists(fs::path(args[0]), ec))
           return readKvr(args[0], input, console_);
-        return !ec || fail(ec.message());
+        return writableFolder(args[0]);
       }
+      case Command::DownloadConfig:
+      case Command::DownloadEvents:
+      case Command::DownloadCodes:
+      case Command::Backup:
+        return writableFolder(args[0]);
       default:
         return true;
     }
+  }
+
+  // A download that could not be saved would be lost: the output's folder is
+  // checked before the panel is called.
+  bool writableFolder(const std::string& file) {
+    fs::path folder = fs::path(file).parent_path();
+    if (folder.empty())
+      folder = ".";
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec) || ::access(folder.c_str(), W_OK) != 0)
+      return fail("Não foi possível gravar o arquivo \"" + file +
+                  "\": a pasta não existe ou não permite gravação.");
+    return true;
   }
 
   bool fail(const std::string& text) {
