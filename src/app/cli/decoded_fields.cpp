@@ -16,6 +16,9 @@
 #include "messages/cp1252.h"
 #include "messages/message_area.h"
 #include "ui/editor_item_lists.h"
+#include "ui/grids/cell_text.h"
+#include "ui/grids/grid_items.h"
+#include "ui/grids/pass_codes.h"
 
 namespace zelvox::cli {
 namespace {
@@ -35,18 +38,6 @@ constexpr std::string_view kCodigos = "Cód. Eventos";
 constexpr std::string_view kMonitoramentoIp = "Monitoramento IP";
 constexpr std::string_view kEthernet = "Ethernet";
 constexpr std::string_view kGprs = "GPRS";
-
-// Items of the grid editors (index = cell value).
-constexpr std::array<std::string_view, 3> kZonePartitionItems{"Partição A", "Partição B",
-                                                              "Nenhuma"};
-constexpr std::array<std::string_view, 7> kZoneTypeItems{
-    "Comum", "Temporizada", "Seguidora", "24 horas", "Pânico", "Emergência Médica", "Incêndio"};
-constexpr std::array<std::string_view, 2> kNoYesItems{"Não", "Sim"};
-constexpr std::array<std::string_view, 2> kPartitionPermissionItems{"Bloqueada na partição",
-                                                                    "Permitida na partição"};
-constexpr std::array<std::string_view, 2> kArmOnlyItems{"Ativa e Desativa", "Somente Ativa"};
-constexpr std::array<std::string_view, 2> kBypassItems{"Negado", "Permitido"};
-constexpr std::string_view kNotApplicable = "N/A";
 
 constexpr std::array<std::string_view, image::kModelCount> kModelItems{
     image::kPanelModels[0].caption, image::kPanelModels[1].caption, image::kPanelModels[2].caption,
@@ -69,16 +60,6 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
-std::optional<long long> parseInteger(std::string_view s) {
-  s = trim(s);
-  long long v = 0;
-  const char* end = s.data() + s.size();
-  auto [ptr, ec] = std::from_chars(s.data(), end, v);
-  if (s.empty() || ec != std::errc{} || ptr != end)
-    return std::nullopt;
-  return v;
-}
-
 // The item a list shows for an index: the last item for an index beyond the
 // list, nothing for no selection.
 std::string itemText(Items items, int index) {
@@ -89,8 +70,9 @@ std::string itemText(Items items, int index) {
 }
 
 std::string cellItem(Items items, std::string_view cell) {
-  const long long v = parseInteger(cell).value_or(0);
-  return itemText(items, static_cast<int>(std::clamp<long long>(v, 0, 1 << 20)));
+  // A cell that is no number paints as item 0, as the grid repaints it.
+  const long v = ui::grids::cellNumber(cell).value_or(0);
+  return itemText(items, static_cast<int>(std::clamp<long>(v, 0, 1 << 20)));
 }
 
 std::string withDigits(long long v, std::size_t minDigits) {
@@ -114,37 +96,23 @@ using Sink = std::vector<DecodedField>;
 
 // --- Grid rows ---------------------------------------------------------------
 
-// The users grid code cell as painted: four digits, or six with the six-digit
-// option and always on the remote programming row.
-std::string paintedCode(const EditorState& s, int row) {
-  const auto& cells = s.PassGrid[static_cast<std::size_t>(row)];
-  if (cells[1].empty())
-    return {};
-  std::string text;
-  if (auto code = parseInteger(cells[1]))
-    text = withDigits(*code, 4);
-  else
-    return {};
-  if (auto extension = parseInteger(cells[6]))
-    text += withDigits(*extension, 2);
-  const bool four = row < 64 && !s.ChkBoxSenhaSeisDigitos;
-  return four ? (text + "0000").substr(0, 4) : (text + "000000").substr(0, 6);
-}
-
 void passGridRows(const View& v, std::string_view page, Sink& out) {
   static constexpr std::array<Items, 4> kPermissionItems{
-      kPartitionPermissionItems, kPartitionPermissionItems, kArmOnlyItems, kBypassItems};
+      ui::grids::kPartitionRightItems, ui::grids::kPartitionRightItems, ui::grids::kArmingItems,
+      ui::grids::kBypassItems};
   const EditorState& s = v.state;
   for (int row = 1; row < image::kPassGridRows; ++row) {
     const auto& cells = s.PassGrid[static_cast<std::size_t>(row)];
     FieldRecord record;
-    record.emplace_back(utf8(image::kPassGridHeaders[1]), paintedCode(s, row));
+    record.emplace_back(
+        utf8(image::kPassGridHeaders[1]),
+        ui::grids::displayedCode(cells[1], cells[6], row, s.ChkBoxSenhaSeisDigitos));
     const bool permissions = row >= 2 && row <= 61 && !cells[1].empty();
     for (int c = 2; c <= 5; ++c) {
       const auto col = static_cast<std::size_t>(c);
       record.emplace_back(utf8(image::kPassGridHeaders[col]),
                           permissions ? cellItem(kPermissionItems[col - 2], cells[col])
-                                      : std::string(kNotApplicable));
+                                      : std::string(ui::grids::kNotApplicable));
     }
     out.push_back({std::string(page), "PassGrid[" + std::to_string(row) + "]", utf8(cells[0]),
                    std::move(record)});
@@ -158,14 +126,14 @@ void zonesGridRows(const View& v, std::string_view page, Sink& out) {
     const bool restricted = image::isRestrictedZone(s.RadioGroup_modelo_KVR, zone);
     auto header = [](int c) { return utf8(image::kZonesGridHeaders[static_cast<std::size_t>(c)]); };
     FieldRecord record;
-    record.emplace_back(header(1), cellItem(kZonePartitionItems, cells[1]));
-    record.emplace_back(header(2), cellItem(kNoYesItems, cells[2]));
-    record.emplace_back(header(3), cellItem(kZoneTypeItems, cells[3]));
+    record.emplace_back(header(1), cellItem(ui::grids::kZonePartitionItems, cells[1]));
+    record.emplace_back(header(2), cellItem(ui::grids::kYesNoItems, cells[2]));
+    record.emplace_back(header(3), cellItem(ui::grids::kZoneTypeItems, cells[3]));
     for (int c = 4; c <= 8; ++c) {
       const bool notApplicable = restricted && (c == 4 || c == 5 || c == 7);
-      record.emplace_back(
-          header(c), notApplicable ? std::string(kNotApplicable)
-                                   : cellItem(kNoYesItems, cells[static_cast<std::size_t>(c)]));
+      record.emplace_back(header(c), notApplicable ? std::string(ui::grids::kNotApplicable)
+                                                   : cellItem(ui::grids::kYesNoItems,
+                                                              cells[static_cast<std::size_t>(c)]));
     }
     out.push_back({std::string(page), "ZonesGrid[" + std::to_string(zone) + "]",
                    "Zona " + withDigits(zone, 2), std::move(record)});
@@ -257,7 +225,7 @@ struct RadioField {  // two radio buttons: the member holds whether the first on
   std::string_view uncheckedText;
 };
 struct Rows {
-  void (*emit)(const View&, std::string_view page, Sink&);
+  void (*generate)(const View&, std::string_view page, Sink&);
 };
 
 using Decoder = std::variant<BoolField, IntField, ListField, TextField, SecretField, TimeField,
@@ -478,7 +446,7 @@ struct Emit {
   void operator()(const RadioField& f) {
     push(std::string(view.state.*f.member ? f.checkedText : f.uncheckedText));
   }
-  void operator()(const Rows& f) { f.emit(view, entry.page, out); }
+  void operator()(const Rows& f) { f.generate(view, entry.page, out); }
 };
 
 }  // namespace
