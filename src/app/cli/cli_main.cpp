@@ -64,17 +64,21 @@ int main(int argc, char* argv[]) {
     return exitStatus(ExitCode::Ok);
   }
 
+  zelvox::cli::Console console{std::cout, std::cerr};
+  if (!zelvox::cli::needsPanel(line.command) && line.command != zelvox::cli::Command::New) {
+    // Reading files needs no settings (and no key store).
+    return exitStatus(zelvox::cli::runFileCommand(line, {}, console));
+  }
+
+  // The settings file the window uses.
   zelvox::settings::SettingsFile settingsFile(zelvox::settings::defaultSettingsPath());
   const zelvox::settings::ProgramSettings settings = settingsFile.load();
+  if (!zelvox::cli::needsPanel(line.command))
+    return exitStatus(zelvox::cli::runFileCommand(line, factoryCodes(settings), console));
 
-  if (!zelvox::cli::needsPanel(line.command)) {
-    return exitStatus(zelvox::cli::runFileCommand(line, factoryCodes(settings),
-                                                  zelvox::cli::Console{std::cout, std::cerr}));
-  }
   zelvox::cli::PanelOptions options;
   options.settings = linkSettings(settings);
   options.codes = factoryCodes(settings);
   options.showProgress = isatty(STDERR_FILENO) == 1;
-  return exitStatus(
-      zelvox::cli::runPanelCommand(line, options, zelvox::cli::Console{std::cout, std::cerr}));
+  return exitStatus(zelvox::cli::runPanelCommand(line, options, console));
 }
