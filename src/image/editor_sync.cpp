@@ -558,6 +558,17 @@ void ApplyModelProfile(const ConfigImage& image, EditorState& state) {
   showZones(image.bytes, state, model.index, model.zoneCount);
 }
 
+bool FollowPanelModel(const ConfigImage& image, EditorState& state, const PanelSession& session) {
+  if (!session.Connected)
+    return false;
+  const auto index = modelIndexForCode(session.PanelModel);
+  if (!index || *index == state.RadioGroup_modelo_KVR)
+    return false;
+  state.RadioGroup_modelo_KVR = *index;
+  ApplyModelProfile(image, state);
+  return true;
+}
+
 void ApplyFirmwareRules(EditorPresentation& presentation, std::uint8_t panelFirmware) {
   const bool from13 = panelFirmware >= 0x13;
   presentation.CLBEventosHabOpenEnabled = from13;

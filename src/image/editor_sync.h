@@ -50,6 +50,12 @@ UpdateResult UpdateEEPROM(EditorState& state, ConfigImage& image, const PanelSes
 // UpdateEEPROM writes the zone rows of the selected model as the grid holds them.
 void ApplyModelProfile(const ConfigImage& image, EditorState& state);
 
+// The model part of ShowEEPROM alone, for when the editors hold edits the image
+// could not take: while connected, moves the selector to the panel's model and,
+// when that changed the selection, applies its profile. Every other editor keeps
+// its value. Returns whether the selection changed.
+bool FollowPanelModel(const ConfigImage& image, EditorState& state, const PanelSession& session);
+
 // Presentation rules of the connected panel's firmware, applied on the first
 // status reply of a session: below 1.3 the event lists are disabled and the DTMF
 // level is hidden; below 1.2 the online PGM and siren group is hidden.

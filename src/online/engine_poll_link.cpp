@@ -1,6 +1,9 @@
 #include "online/engine_poll_link.h"
 
+#include <string>
 #include <utility>
+
+#include "link/engine/link_texts.h"
 
 namespace zelvox::online {
 
@@ -76,8 +79,14 @@ std::optional<std::span<const std::uint8_t>> EnginePollLink::Exchange(
 
 void EnginePollLink::RefreshEditorsFromImage() {
   // The image takes what the editors hold, then the editors are rebuilt for the panel's
-  // model; a field that could not be stored keeps its value in the image.
-  hooks_.UpdateEEPROM();
+  // model. When a field could not be stored, the fields after it never reached the
+  // image: rendering the image would throw those edits away, so only the model
+  // follows the panel and the user is told which field to correct.
+  if (const auto field = hooks_.UpdateEEPROM()) {
+    hooks_.followPanelModel();
+    engine_.showNotice(std::string(link::texts::kEditsKept) + *field);
+    return;
+  }
   hooks_.ShowEEPROM();
 }
 

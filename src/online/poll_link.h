@@ -39,7 +39,9 @@ class PollLink {
       std::span<const std::uint8_t> request) = 0;
 
   // The first status reply of a session: editors to image, then image to editors, so that
-  // the model-dependent editors follow the panel's model.
+  // the model-dependent editors follow the panel's model. When the image cannot take an
+  // editor's value, the editors keep their values, only the model follows the panel and a
+  // notice names the field.
   virtual void RefreshEditorsFromImage() = 0;
   // The first status reply of a session: shows the three transfer actions and enables the
   // message and event-code transfer buttons.

@@ -70,6 +70,7 @@ class RecordingHooks final : public link::TransferHooks {
   int modelIndex() override { return model; }
   std::optional<std::string> UpdateEEPROM() override;
   void ShowEEPROM() override { ++showEEPROM; }
+  void followPanelModel() override { ++panelModelFollowed; }
   void refreshPartitionCopies() override { ++partitionCopies; }
   void eventsDownloaded(std::span<const std::uint8_t> ring, std::uint8_t nextSlotByte) override;
   void eventCodesDownloaded() override { ++eventCodes; }
@@ -84,6 +85,7 @@ class RecordingHooks final : public link::TransferHooks {
 
   int updateEEPROM = 0;
   int showEEPROM = 0;
+  int panelModelFollowed = 0;
   int partitionCopies = 0;
   int eventCodes = 0;
   int showMessages = 0;

@@ -124,6 +124,43 @@ TEST(ModelProfile, SelectionComesFromThePanelWhenConnected) {
   }
 }
 
+TEST(ModelProfile, FollowingThePanelModelKeepsEditsTheImageCouldNotTake) {
+  // The state after an UpdateEEPROM that stopped at a bad account: the edits after it
+  // live only in the editors.
+  ConfigImage image;
+  EditorState s = defaultEditorState();
+  ShowEEPROM(image, s, {});
+  s.MaskEdit1 = "12G4";
+  s.SpinEdit6 = 5;
+  s.ChkBoxFastArm = true;
+  s.JvIPLocal = "1.2.3.4";
+  ASSERT_FALSE(UpdateEEPROM(s, image, {true, 0x18, 0x20}).ok());
+
+  struct Case {
+    bool connected;
+    std::uint8_t panelModel;
+    bool changed;
+    int selection;
+  };
+  const Case cases[] = {
+      {true, 0x1E, true, 3},    // KVR 518 NE: selection and profile follow
+      {true, 0x08, false, 0},   // already selected
+      {true, 0x42, false, 0},   // unknown code
+      {false, 0x1E, false, 0},  // offline
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.panelModel));
+    EditorState edited = s;
+    EXPECT_EQ(FollowPanelModel(image, edited, {c.connected, c.panelModel, 0x20}), c.changed);
+    EXPECT_EQ(edited.RadioGroup_modelo_KVR, c.selection);
+    EXPECT_EQ(edited.presentation.networkPagesVisible, c.selection == 3);
+    EXPECT_EQ(edited.MaskEdit1, "12G4");
+    EXPECT_EQ(edited.SpinEdit6, 5);
+    EXPECT_TRUE(edited.ChkBoxFastArm);
+    EXPECT_EQ(edited.JvIPLocal, "1.2.3.4");
+  }
+}
+
 TEST(ModelProfile, ZoneGridIsRefilledOnEveryModelChange) {
   ConfigImage image;
   image[296 + 1] = 0x40;  // zone 15 smart

@@ -14,6 +14,7 @@
 #include "fakes/simulated_peer.h"
 #include "fakes/simulated_pump.h"
 #include "link/engine/link_engine.h"
+#include "link/engine/link_texts.h"
 #include "link/engine/link_trace.h"
 #include "link/relay_frame.h"
 #include "online/engine_poll_link.h"
@@ -110,6 +111,26 @@ TEST_F(EngineOnlineTest, FirstStatusFixesTheSessionAndAFirmwareOnePointOnePanelG
   EXPECT_EQ(monitor.page().Label23, "Modelo: KVR 518");
   EXPECT_EQ(monitor.page().Label24, "Versão: 1.1");
   EXPECT_EQ(monitor.page().Label4, "Tensão da Fonte: 13,79V");
+}
+
+TEST_F(EngineOnlineTest, AFirstStatusWhoseEditsCannotBeStoredKeepsTheEditorsAndNamesTheField) {
+  // The editors stay as they are (no ShowEEPROM), only the model follows the panel, the
+  // user learns which field to correct, and the session goes on as usual.
+  hooks.updateError = "Conta inválida em \"Conta 0\"";
+  Start(0x1E, 0x20);
+  window.onlinePage = true;
+  pump.runFor(kMinuteMs);
+
+  EXPECT_EQ(hooks.updateEEPROM, 1);
+  EXPECT_EQ(hooks.showEEPROM, 0);
+  EXPECT_EQ(hooks.panelModelFollowed, 1);
+  EXPECT_EQ(window.notices,
+            (std::vector<std::string>{std::string(link::texts::kEditsKept) + *hooks.updateError}));
+  EXPECT_EQ(engine->counters().SessionPhase, 13);
+  EXPECT_EQ(engine->session().PanelModel, 0x1E);
+  EXPECT_TRUE(window.control(Control::ConfigDownload).visible);
+  EXPECT_TRUE(window.control(Control::CLBEventosHabOpen).enabled);
+  EXPECT_GT(Sent(0x17), 1);
 }
 
 TEST_F(EngineOnlineTest, QueuedCommandsGoOutInOrderBeforeThePollsAndTheArmLightsItsLed) {

@@ -43,6 +43,10 @@ inline constexpr std::string_view kWriteFailed =
 // An upload refused because an editor's value could not be stored; followed by the field.
 inline constexpr std::string_view kUploadRefused =
     "As configurações não foram enviadas. Verifique o campo: ";
+// The first status reply of a session could not store the editors in the image; the
+// editors keep what the user typed. Followed by the field.
+inline constexpr std::string_view kEditsKept =
+    "As alterações foram mantidas na tela, mas não foram gravadas. Verifique o campo: ";
 
 // The error box of a port that cannot be opened: followed by the port name.
 inline constexpr std::string_view kPortError = "Erro ao abrir porta ";

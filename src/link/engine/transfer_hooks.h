@@ -22,6 +22,12 @@ class TransferHooks {
   virtual std::optional<std::string> UpdateEEPROM() = 0;
   // Image to editors.
   virtual void ShowEEPROM() = 0;
+  // The first status reply of a session fixed the panel's model, but UpdateEEPROM
+  // failed: move the model selector to the panel's model and apply its
+  // presentation without rendering the other fields anew, so that the edits the
+  // image could not take stay in the editors. Owners whose UpdateEEPROM cannot
+  // fail need not override it.
+  virtual void followPanelModel() {}
   // Re-take the partition copies of the online commands from the image.
   virtual void refreshPartitionCopies() = 0;
 
