@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,6 +27,7 @@
 #include "image/editor_sync.h"
 #include "image/kvr_file.h"
 #include "link/engine/link_engine.h"
+#include "messages/message_area.h"
 #include "online/online_monitor.h"
 #include "ui/main_window.h"
 #include "ui/notice_box.h"
@@ -329,7 +331,8 @@ std::string writeNetworkConfiguration(const QTemporaryDir& dir) {
   image::PanelSession offline;
   EXPECT_TRUE(image::UpdateEEPROM(def.state, def.image, offline).ok());
   def.image.model = 3;
-  def.image[0x1700] = 0x42;  // report code of event 1
+  def.image[0x1700] = 0x42;                                  // report code of event 1
+  messages::MensagemParaTeclado(def.image, 0x0800, "Sala");  // name of zone 1
   const std::string path = dir.filePath(QStringLiteral("ne.KVR")).toStdString();
   EXPECT_TRUE(image::saveKvr(path, def.image));
   return path;
@@ -400,6 +403,23 @@ TEST_F(SessionWindowTest, DownloadFromAKvr518NE) {
   EXPECT_TRUE(std::equal(ring.begin(), ring.end(), main().eventBuffer().bytes.begin()));
   EXPECT_EQ(main().eventBuffer().newestSlot(),
             static_cast<std::uint8_t>(sim_->peek(0x03FD, 1).at(0) - 1));
+
+  // The keypad names into theirs.
+  for (QPushButton* b : main().pageControl()->findChildren<QPushButton*>()) {
+    if (b->text() == QStringLiteral("Baixar mensagens")) {
+      EXPECT_TRUE(b->isEnabled());
+      b->click();
+    }
+  }
+  EXPECT_TRUE(notices.isEmpty()) << notices.join(u'|').toStdString();
+  EXPECT_EQ(main().editorState().names.SGNameZones.texts.at(0), "Sala          ");
+  auto* zoneNames = in<QTableView>(main().pageControl(), "SGNameZones");
+  bool nameShown = false;
+  for (int row = 0; row < zoneNames->model()->rowCount(); ++row) {
+    nameShown = nameShown || zoneNames->model()->index(row, 1).data().toString().trimmed() ==
+                                 QStringLiteral("Sala");
+  }
+  EXPECT_TRUE(nameShown);
 
   // And the event codes into their grid.
   in<QPushButton>(main().pageControl(), "DownCodEve")->click();

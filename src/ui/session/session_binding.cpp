@@ -131,8 +131,8 @@ SessionBinding::SessionBinding(MainWindow& main, Options options)
   p.onlinePage->setPanelModelSource([this] { return parts_->engine->session().PanelModel; });
 
   // The DTMF level editor of the communication page follows the panel's firmware.
-  QPointer<QWidget> dtmfLevel = main.findChild<QWidget*>(QStringLiteral("SEDTMFLevel"));
-  QPointer<QWidget> dtmfLabel = main.findChild<QWidget*>(QStringLiteral("LDTMFLevel"));
+  QPointer<QWidget> dtmfLevel = p.window.widget(Control::SEDTMFLevel);
+  QPointer<QWidget> dtmfLabel = p.window.widget(Control::LDTMFLevel);
   p.painting = std::make_unique<PaintingPollCycle>(*p.pollLink, [this, dtmfLevel, dtmfLabel] {
     parts_->onlinePage->render();
     const online::OnlinePageState& page = parts_->monitor.page();

@@ -23,6 +23,7 @@ struct ControlName {
   Control control;
   const char* name;
   bool isAction;
+  const char* otherName = nullptr;  // the name the window gave the control, where it differs
 };
 
 constexpr ControlName kControlNames[] = {
@@ -30,12 +31,13 @@ constexpr ControlName kControlNames[] = {
     {Control::ConfigUpload, "ConfigUpload", true},
     {Control::EventsDownload, "EventsDownload", true},
     {Control::ActSendMessages, "ActSendMessages", true},
-    {Control::BtnDwnloadMsgs, "BtnDwnloadMsgs", false},
+    // The messages page's download button follows the action it runs.
+    {Control::BtnDwnloadMsgs, "dwnmsgs", true},
     {Control::DownCodEve, "DownCodEve", false},
     {Control::UpCodEv, "UpCodEv", false},
     {Control::RadioGroup_modelo_KVR, "RadioGroup_modelo_KVR", false},
     {Control::SEDTMFLevel, "SEDTMFLevel", false},
-    {Control::LDTMFLevel, "LDTMFLevel", false},
+    {Control::LDTMFLevel, "LDTMFLevel", false, "LblDTMFLevel"},
     {Control::CLBEventosHabOpen, "CLBEventosHabOpen", false},
     {Control::CLBEventosHabClose, "CLBEventosHabClose", false},
 };
@@ -97,12 +99,22 @@ void WindowLink::controlChanged(Control control, const link::ControlState& state
         a->setVisible(state.visible);
         a->setEnabled(state.enabled);
       }
-    } else if (QWidget* w = find(c.name)) {
+    } else if (QWidget* w = widget(control)) {
       w->setVisible(state.visible);
       w->setEnabled(state.enabled);
     }
     return;
   }
+}
+
+QWidget* WindowLink::widget(Control control) const {
+  for (const ControlName& c : kControlNames) {
+    if (c.control == control && !c.isAction) {
+      QWidget* w = find(c.name);
+      return w || !c.otherName ? w : find(c.otherName);
+    }
+  }
+  return nullptr;
 }
 
 void WindowLink::statusText(link::StatusPanel panel, const std::string& text) {
