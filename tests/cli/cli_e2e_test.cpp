@@ -358,6 +358,24 @@ TEST_F(CliEndToEnd, TheWindowsSettingsFileGivesPasswordAndReceiver) {
   EXPECT_EQ(wrong.exitCode, 1);
 }
 
+TEST_F(CliEndToEnd, SigtermEndsTheRunWithOneHundredThirty) {
+  // A panel that answers nothing keeps the tool waiting for the handshake.
+  Simulator sim({"--tcp", "0", "--silent"});
+  ASSERT_TRUE(sim.ready());
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.filePath(QStringLiteral("config")));
+  p.setProcessEnvironment(env);
+  p.start(kCli, q({"--host", "127.0.0.1", "--port", sim.port("tcp"), "status"}));
+  ASSERT_TRUE(p.waitForStarted(10000));
+  EXPECT_FALSE(p.waitForFinished(1000));  // still waiting for the panel
+  p.terminate();
+  ASSERT_TRUE(p.waitForFinished(10000));
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p.exitCode(), 130);
+  EXPECT_TRUE(p.readAllStandardError().contains("Interrompido"));
+}
+
 TEST_F(CliEndToEnd, DiffOfTheExecutable) {
   const std::string a = path("a.kvr");
   const std::string b = path("b.kvr");

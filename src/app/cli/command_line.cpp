@@ -457,7 +457,9 @@ std::string helpText() {
       "\n"
       "Exit status: 0 success; 1 the panel or the link failed (the notice on standard\n"
       "error), or diff found differences; 2 wrong usage; 3 a file could not be read or\n"
-      "written. The settings file is the one the window uses.\n";
+      "written; 130 interrupted (Ctrl-C closes the panel session first; a block\n"
+      "transfer under way is finished, the steps after it are not run). The settings\n"
+      "file is the one the window uses.\n";
   return text;
 }
 

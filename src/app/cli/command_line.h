@@ -13,9 +13,10 @@ namespace zelvox::cli {
 // Exit status of zelvox-cli.
 enum class ExitCode : int {
   Ok = 0,
-  PanelFailed = 1,  // the panel or the link failed (also: diff found differences)
-  Usage = 2,        // wrong usage
-  FileError = 3,    // a file could not be read or written
+  PanelFailed = 1,    // the panel or the link failed (also: diff found differences)
+  Usage = 2,          // wrong usage
+  FileError = 3,      // a file could not be read or written
+  Interrupted = 130,  // Ctrl-C or SIGTERM (128 + SIGINT, as shells report it)
 };
 
 enum class Command {

@@ -11,6 +11,7 @@
 
 #include "app/cli/cli_transfer_hooks.h"
 #include "app/cli/cli_window.h"
+#include "app/cli/interrupt_watch.h"
 #include "app/cli/scaled_event_pump.h"
 #include "events/event_code_file.h"
 #include "events/event_file.h"
@@ -43,6 +44,8 @@ constexpr std::string_view kNoStatus = "O painel não informou o seu estado.";
 constexpr std::string_view kCommandNotSent = "O comando não foi enviado ao painel.";
 constexpr std::string_view kOpenZones = "ERRO zonas abertas";
 constexpr std::string_view kModemRoute = "Modem não responde corretamente";
+constexpr std::string_view kInterrupted =
+    "Interrompido: a conexão com o painel será encerrada assim que possível.";
 
 // How long the panel's call-back may take after a "C" answer.
 constexpr std::int64_t kCallBackWaitMs = 120'000;
@@ -132,12 +135,12 @@ class PanelRun {
     image::ConfigImage input;
     if (!readInputs(input))
       return ExitCode::FileError;
-    if (!connect())
-      return ExitCode::PanelFailed;
-    const ExitCode result = perform(input);
+    InterruptWatch watch([this] { interrupt(); });
+    ExitCode result = connect() ? perform(input) : ExitCode::PanelFailed;
     disconnect();
     window_.endProgress();
-    return result;
+    // Work that was finished before the interruption took effect stands.
+    return interrupted_ && result != ExitCode::Ok ? ExitCode::Interrupted : result;
   }
 
  private:
@@ -191,6 +194,21 @@ class PanelRun {
     return false;
   }
 
+  // Ctrl-C: an attempt is cancelled and an open session closed, as the
+  // connect command does; during a block transfer the command is disabled, so
+  // the transfer ends first and no further step runs.
+  void interrupt() {
+    window_.endProgress();
+    console_.err << kInterrupted << '\n' << std::flush;
+    interrupted_ = true;
+    // Idle, the command would open a session: only cancel or disconnect.
+    if (engine_.callPanel().caption != link::CallPanelCaption::Connect)
+      engine_.triggerCallPanel();
+  }
+
+  // A step of a command runs only while the user has not interrupted.
+  bool step(const std::function<bool()>& transfer) { return !interrupted_ && transfer(); }
+
   // --- session -----------------------------------------------------------------
 
   bool connect() {
@@ -201,6 +219,8 @@ class PanelRun {
       return false;
     }
     engine_.CallPanelExecute();
+    if (interrupted_)
+      return false;
     if (!engine_.session().Connected && lastNotice() == link::texts::kCallBack) {
       // The panel calls back; the engine answers the call by itself.
       waitUntil([this] { return engine_.session().Connected; }, kCallBackWaitMs, false);
@@ -233,7 +253,7 @@ class PanelRun {
   bool waitUntil(const std::function<bool()>& done, std::int64_t maxMs, bool needSession) {
     const std::int64_t deadline = pump_.nowMs() + maxMs;
     while (!done()) {
-      if ((needSession && !engine_.session().Connected) || pump_.nowMs() > deadline)
+      if (interrupted_ || (needSession && !engine_.session().Connected) || pump_.nowMs() > deadline)
         return false;
       pump_.waitForEvents();
     }
@@ -269,8 +289,9 @@ class PanelRun {
         return save(file);
       case Command::Backup:
         image_ = newConfiguration(panelModelIndex(), options_.codes);
-        if (!transfers_.ConfigDownloadExecute() || !transfers_.BtnDwnloadMsgsClick() ||
-            !transfers_.DownCodEveClick())
+        if (!step([&] { return transfers_.ConfigDownloadExecute(); }) ||
+            !step([&] { return transfers_.BtnDwnloadMsgsClick(); }) ||
+            !step([&] { return transfers_.DownCodEveClick(); }))
           return ExitCode::PanelFailed;
         return save(file);
       case Command::DownloadMessages:
@@ -300,8 +321,9 @@ class PanelRun {
         image_ = input;
         if (!transfers_.ConfigUploadExecute())
           return ExitCode::PanelFailed;
-        if (line_.command == Command::Restore &&
-            (!transfers_.ActSendMessagesExecute() || !transfers_.UpCodEvClick()))
+        if (line_.command == Command::Restore && (!step([&] {
+              return transfers_.ActSendMessagesExecute();
+            }) || !step([&] { return transfers_.UpCodEvClick(); })))
           return ExitCode::PanelFailed;
         return ExitCode::Ok;
       case Command::UploadMessages:
@@ -449,6 +471,7 @@ class PanelRun {
   CliTransferHooks hooks_;
   link::BlockTransfers transfers_;
   online::EnginePollLink online_;
+  bool interrupted_ = false;
 };
 
 }  // namespace
