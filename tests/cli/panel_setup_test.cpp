@@ -77,9 +77,9 @@ TEST(CliWindow, NoticesAndProgressGoToStandardError) {
   tty.repaintStatusBar(0, 805);
   tty.repaintStatusBar(402, 805);
   tty.repaintStatusBar(401, 805);  // same percent: not printed again
-  tty.repaintStatusBar(900, 805);  // the estimate may be passed: capped
+  tty.repaintStatusBar(900, 805);  // the estimate may be passed, as on the status bar
   tty.repaintStatusBar(0, 0);      // transfer over: the line is cleared
-  EXPECT_EQ(terminal.str(), "\r0%\r49%\r100%\r    \r");
+  EXPECT_EQ(terminal.str(), "\r0%\r49%\r111%\r    \r");
 
   // The connect dialog: the route of the command line, the stored password
   // unless one was given.

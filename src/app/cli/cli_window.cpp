@@ -16,9 +16,10 @@ void CliWindow::repaintStatusBar(std::int32_t progressBytes, std::int32_t progre
     endProgress();
     return;
   }
-  // The same figure as the status bar's progress panel: bytes of the estimate.
+  // The same figure as the status bar's progress panel: bytes of the fixed
+  // estimate, truncated; it may pass 100 as the panel's does.
   const int percent = static_cast<int>(
-      std::clamp<std::int64_t>(std::int64_t{progressBytes} * 100 / progressTotal, 0, 100));
+      std::max<std::int64_t>(std::int64_t{progressBytes} * 100 / progressTotal, 0));
   if (percent != shownPercent_) {
     err_ << "\r" << percent << "%" << std::flush;
     shownPercent_ = percent;
