@@ -412,7 +412,8 @@ std::string helpText() {
       "\n"
       "Options:\n"
       "  --password DIGITS             the panel's six-digit access password (default: the\n"
-      "                                one stored in the settings)\n"
+      "                                one stored, protected, in the settings; other users\n"
+      "                                of this computer can see a command line)\n"
       "  --port N                      TCP port of the direct or receiver route\n"
       "  --timeout-scale F             multiplies every time-out of the link (default 1)\n"
       "  -h, --help                    this text\n";
