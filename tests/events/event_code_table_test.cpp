@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -15,6 +16,14 @@ struct Row {
   const char* name;  // UTF-8
   std::uint8_t code;
 };
+
+std::string caseName(const Row& r) {
+  return "row" + std::to_string(r.row);
+}
+
+void PrintTo(const Row& r, std::ostream* os) {
+  *os << caseName(r);
+}
 
 class EventCodeRows : public ::testing::TestWithParam<Row> {};
 
@@ -44,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
         Row{165, "Problema na sirene  cessado", 0x11}, Row{173, "Pânico sob coação", 0x19},
         Row{181, "Falha no download", 0x21}, Row{182, "Teste manual", 0x23},
         Row{183, "Teste periódico", 0x23}, Row{186, "Sobreposição do log de eventos", 0x26},
-        Row{187, "Reset de data e hora", 0x27}, Row{0, "", 0x00}, Row{188, "", 0x00}));
+        Row{187, "Reset de data e hora", 0x27}, Row{0, "", 0x00}, Row{188, "", 0x00}),
+    [](const auto& info) { return caseName(info.param); });
 
 TEST(EventCodeTable, EveryRowHasTheFactoryCodeOfItsRange) {
   struct Range {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 #include <string>
 
 #include "messages/cp1252.h"
@@ -25,6 +26,10 @@ struct RecordCase {
   std::array<const char*, 5> cells;  // columns 1-5, UTF-8
   bool marked;
 };
+
+void PrintTo(const RecordCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class RecordDecoding : public ::testing::TestWithParam<RecordCase> {};
 

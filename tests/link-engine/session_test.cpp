@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "engine_rig.h"
 #include "link/engine/link_texts.h"
 #include "link/panel_commands.h"
@@ -37,6 +39,10 @@ struct WaitCase {
   std::string media;  // account route: where the receiver has the account
   std::int32_t timeout;
 };
+
+void PrintTo(const WaitCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class WaitTicks : public testing::TestWithParam<WaitCase> {};
 

@@ -2,15 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace zelvox::messages {
 namespace {
 
 struct CodecCase {
+  const char* name;
   std::string utf8;
   std::string cp1252;
 };
+
+void PrintTo(const CodecCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Cp1252BothWays : public ::testing::TestWithParam<CodecCase> {};
 
@@ -19,13 +25,15 @@ TEST_P(Cp1252BothWays, ConvertsExactly) {
   EXPECT_EQ(utf8FromCp1252(GetParam().cp1252), GetParam().utf8);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, Cp1252BothWays,
-                         ::testing::Values(CodecCase{"", ""}, CodecCase{"Sala 1", "Sala 1"},
-                                           CodecCase{"Ação", "A\xE7\xE3o"},
-                                           CodecCase{"Usuário Master", "Usu\xE1rio Master"},
-                                           CodecCase{"°¹²³", "\xB0\xB9\xB2\xB3"},
-                                           CodecCase{"€ “x” – ™", "\x80 \x93x\x94 \x96 \x99"},
-                                           CodecCase{"ÿ", "\xFF"}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Cp1252BothWays,
+    ::testing::Values(CodecCase{"empty", "", ""}, CodecCase{"ascii", "Sala 1", "Sala 1"},
+                      CodecCase{"cedilla_tilde", "Ação", "A\xE7\xE3o"},
+                      CodecCase{"acute", "Usuário Master", "Usu\xE1rio Master"},
+                      CodecCase{"degree_superscripts", "°¹²³", "\xB0\xB9\xB2\xB3"},
+                      CodecCase{"range_80_9F", "€ “x” – ™", "\x80 \x93x\x94 \x96 \x99"},
+                      CodecCase{"last_byte", "ÿ", "\xFF"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Cp1252, EveryByteSurvivesARoundTrip) {
   std::string all;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -47,6 +48,10 @@ struct SlotCase {
   Bytes stored;
   std::string readBack;  // UTF-8
 };
+
+void PrintTo(const SlotCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class SlotTranslation : public ::testing::TestWithParam<SlotCase> {};
 

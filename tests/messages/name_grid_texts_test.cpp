@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "messages/cp1252.h"
@@ -46,6 +47,14 @@ struct RowCase {
   const char* text;  // UTF-8
 };
 
+std::string caseName(const RowCase& c) {
+  return "grid" + std::to_string(c.grid) + "_row" + std::to_string(c.row);
+}
+
+void PrintTo(const RowCase& c, std::ostream* os) {
+  *os << caseName(c);
+}
+
 class InitialLabels : public ::testing::TestWithParam<RowCase> {};
 
 TEST_P(InitialLabels, RowReadsAsAtStart) {
@@ -66,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RowCase{2, 1, "1", "Teclado 01"}, RowCase{2, 4, "4", "Teclado 04"},
                       RowCase{2, 5, "5", "Receptor 01"}, RowCase{2, 8, "8", "Receptor 04"},
                       RowCase{2, 16, "16", "Receptor 12"}, RowCase{3, 16, "16", "PGM 16"},
-                      RowCase{4, 1, "1", "Pânico SF 01"}, RowCase{5, 16, "16", "Incêndio SF 16"}));
+                      RowCase{4, 1, "1", "Pânico SF 01"}, RowCase{5, 16, "16", "Incêndio SF 16"}),
+    [](const auto& info) { return caseName(info.param); });
 
 TEST(NameText, CutKeepsTheFirstFourteenCharacters) {
   EXPECT_EQ(cutNameText("ABCDEFGHIJKLMNOPQRST"), "ABCDEFGHIJKLMN");
