@@ -432,6 +432,25 @@ TEST_F(SessionWindowTest, DownloadFromAKvr518NE) {
   EXPECT_TRUE(codeShown);
 }
 
+TEST_F(SessionWindowTest, EditsTheImageCannotTakeStayWhenThePanelReportsItsModel) {
+  start({QStringLiteral("--model"), QStringLiteral("1E")});
+  // An account the image cannot store (as from a hand-edited field).
+  QLineEdit* account = nullptr;
+  for (QLineEdit* e : main().pageControl()->findChildren<QLineEdit*>(QStringLiteral("MaskEdit1"))) {
+    account = e;
+  }
+  ASSERT_NE(account, nullptr);
+  account->setText(QStringLiteral("GG00"));
+  connectByAddress();
+  ASSERT_TRUE(engine().session().Connected);
+  ASSERT_TRUE(runUntil([this] { return transfersReady(); }, 5000));
+  EXPECT_EQ(main().editorState().RadioGroup_modelo_KVR, 3);
+  EXPECT_TRUE(tabShown("TBSMonIP"));
+  EXPECT_EQ(account->displayText(), QStringLiteral("GG00"));
+  ASSERT_EQ(notices.size(), 1);
+  EXPECT_TRUE(notices.front().contains(QStringLiteral("Conta 0"))) << notices.front().toStdString();
+}
+
 TEST_F(SessionWindowTest, OnlinePageOfALivePanel) {
   start({});
   connectByAddress();

@@ -1,5 +1,6 @@
 #include "ui/session/window_transfer_hooks.h"
 
+#include "image/editor_sync.h"
 #include "messages/message_area.h"
 #include "online/online_monitor.h"
 #include "ui/grids/codes_grid.h"
@@ -30,6 +31,17 @@ void WindowTransferHooks::ShowEEPROM() {
     beforeEditors_();
   }
   main_.ShowEEPROM();
+}
+
+void WindowTransferHooks::followPanelModel() {
+  if (beforeEditors_) {
+    beforeEditors_();
+  }
+  // The record holds what the editors showed (UpdateEEPROM read them); only the model
+  // selector and its profile change before it is shown again.
+  if (image::FollowPanelModel(main_.configImage(), main_.editorState(), main_.session())) {
+    main_.showEditorState();
+  }
 }
 
 void WindowTransferHooks::refreshPartitionCopies() {

@@ -26,6 +26,7 @@ class WindowTransferHooks final : public link::TransferHooks {
   int modelIndex() override;
   std::optional<std::string> UpdateEEPROM() override;
   void ShowEEPROM() override;
+  void followPanelModel() override;
   void refreshPartitionCopies() override;
   void eventsDownloaded(std::span<const std::uint8_t> ring, std::uint8_t nextSlotByte) override;
   void eventCodesDownloaded() override;
