@@ -29,7 +29,9 @@ std::string str(std::string_view s) {
 }
 
 struct Program {
-  explicit Program(const SimProcess& sim, bool modem = false) {
+  explicit Program(const SimProcess& sim, bool modem = false,
+                   int tickMs = link::QtEventPump::kTickMs)
+      : pump(tickMs) {
     settings.modemDisabled = modem ? "0" : "1";
     settings.portName = sim.modemPath;
     settings.portDevice = sim.modemPath;
@@ -187,12 +189,23 @@ TEST(EndToEnd, ADroppedReplyIsRetriedAndFiveBadRepliesFailTheDownload) {
 TEST(EndToEnd, ASilentPanelEndsTheTcpSessionAfterThirtySeconds) {
   SimProcess sim({});
   ASSERT_TRUE(sim.ready()) << sim.startError;
-  Program p(sim);
+  // The rule counts ticks of the link's timer; ticking every 10 ms runs the 300 ticks of
+  // silence over the real socket in a tenth of the time.
+  Program p(sim, false, 10);
   p.connect(direct());
   ASSERT_TRUE(p.engine->session().Connected);
   ASSERT_EQ(sim.control("fault silent on").rfind("ok", 0), 0u);
-  EXPECT_FALSE(p.runUntil([&] { return !p.engine->session().Connected; }, 25'000));
-  EXPECT_TRUE(p.runUntil([&] { return !p.engine->session().Connected; }, 15'000));
+  const std::int64_t silentFrom = p.engine->tickCount();
+  std::int64_t endedAt = -1;
+  p.window.onCallPanel = [&](const link::CallPanelState& s) {
+    if (s.caption == CallPanelCaption::Connect && endedAt < 0) {
+      endedAt = p.engine->tickCount();
+    }
+  };
+  ASSERT_TRUE(p.runUntil([&] { return !p.engine->session().Connected; }, 60'000));
+  // Not before 25 s of program time (250 ticks), and by 40 s.
+  EXPECT_GT(endedAt - silentFrom, 250);
+  EXPECT_LE(endedAt - silentFrom, 400);
   EXPECT_TRUE(p.window.notices.empty());
   EXPECT_EQ(p.engine->callPanel().caption, CallPanelCaption::Connect);
 }

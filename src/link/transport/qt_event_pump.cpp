@@ -6,7 +6,7 @@
 
 namespace zelvox::link {
 
-QtEventPump::QtEventPump() {
+QtEventPump::QtEventPump(int tickMs) : tickMs_(std::max(tickMs, 1)) {
   clock_.start();
   tick_.setSingleShot(true);
   tick_.setTimerType(Qt::PreciseTimer);
@@ -19,9 +19,9 @@ QtEventPump::QtEventPump() {
 }
 
 void QtEventPump::armTick() {
-  // Ticks keep a 100 ms grid; a tick that came late does not shift the next.
+  // Ticks keep their grid; a tick that came late does not shift the next.
   const std::int64_t now = nowMs();
-  nextTickMs_ += 100;
+  nextTickMs_ += tickMs_;
   if (nextTickMs_ <= now) {
     nextTickMs_ = now + 1;
   }

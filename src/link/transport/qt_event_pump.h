@@ -14,9 +14,15 @@ namespace zelvox::link {
 // (socket or serial bytes, the tick, user input), so a reply is handled the
 // moment it is read. The tick timer is re-armed before its handler runs, so
 // ticks keep coming inside waits that the handler itself starts.
+//
+// The program ticks every 100 ms; a shorter period runs every tick count of the
+// link (reply time-outs, keep-alives, the silence limit) in less wall time, which
+// end-to-end tests use for the long counts.
 class QtEventPump final : public QObject, public EventPump {
  public:
-  QtEventPump();
+  static constexpr int kTickMs = 100;
+
+  explicit QtEventPump(int tickMs = kTickMs);
 
   void serviceEvents() override;
   void waitForEvents() override;
@@ -28,6 +34,7 @@ class QtEventPump final : public QObject, public EventPump {
  private:
   void armTick();
 
+  const int tickMs_;
   QElapsedTimer clock_;
   QTimer tick_;
   std::int64_t nextTickMs_ = 0;
