@@ -69,12 +69,13 @@ TEST_F(KvrFile, AFailedOpenLeavesTheImageUntouchedAndNamesTheFile) {
     const char* name;
     std::size_t size;  // bytes written; npos = no file
     KvrError error;
+    const char* why;  // what the message says of the cause
   };
   const Case cases[] = {
-      {"empty.KVR", 0, KvrError::TooShort},
-      {"short.KVR", 100, KvrError::TooShort},
-      {"one-short.KVR", kKvrFileSize - 1, KvrError::TooShort},
-      {"missing.KVR", std::string::npos, KvrError::CannotOpen},
+      {"empty.KVR", 0, KvrError::TooShort, "(0 de 8097 bytes)"},
+      {"short.KVR", 100, KvrError::TooShort, "(100 de 8097 bytes)"},
+      {"one-short.KVR", kKvrFileSize - 1, KvrError::TooShort, "(8096 de 8097 bytes)"},
+      {"missing.KVR", std::string::npos, KvrError::CannotOpen, "o arquivo não existe"},
   };
   std::mt19937 rng(5);
   for (const Case& c : cases) {
@@ -86,10 +87,13 @@ TEST_F(KvrFile, AFailedOpenLeavesTheImageUntouchedAndNamesTheFile) {
     const KvrResult r = loadKvr(dir_ / c.name, img);
     EXPECT_EQ(r.error, c.error);
     EXPECT_NE(r.message.find(c.name), std::string::npos) << r.message;
+    EXPECT_NE(r.message.find(c.why), std::string::npos) << r.message;
     EXPECT_EQ(img, before);
   }
   ConfigImage img;
-  EXPECT_EQ(loadKvr(dir_, img).error, KvrError::CannotOpen);  // a folder
+  const KvrResult folder = loadKvr(dir_, img);
+  EXPECT_EQ(folder.error, KvrError::CannotOpen);
+  EXPECT_NE(folder.message.find("o nome indica uma pasta"), std::string::npos) << folder.message;
 }
 
 TEST_F(KvrFile, SaveReplacesTheOldFileWhole) {
