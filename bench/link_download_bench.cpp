@@ -9,25 +9,18 @@
 //   zelvox-link-bench [--runs N] [--skip-line]
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string>
 
+#include "e2e/qt_program.h"
 #include "e2e/sim_process.h"
-#include "fakes/recording_window.h"
 #include "image/config_image.h"
 #include "link/checksum.h"
 #include "link/engine/block_plan.h"
-#include "link/engine/block_transfers.h"
-#include "link/engine/link_engine.h"
 #include "link/panel_commands.h"
 #include "link/serial_framing.h"
-#include "link/transport/qt_event_pump.h"
-#include "link/transport/qt_serial_transport.h"
-#include "link/transport/qt_tcp_transport.h"
 
 namespace {
 
@@ -42,34 +35,7 @@ struct Ranges {
 };
 constexpr Ranges kNetworkModelRanges[] = {{1024, 470}, {0, 699}};
 
-struct Program {
-  Program(const test::SimProcess& sim, bool modem) {
-    settings.modemDisabled = modem ? "0" : "1";
-    settings.portName = sim.modemPath;
-    settings.portDevice = sim.modemPath;
-    settings.panelPort = sim.tcpPort;
-    settings.receiverPort = sim.receiverPort;
-    engine = std::make_unique<link::LinkEngine>(link::LinkEngine::Dependencies{
-        pump, serial, tcp, window, trace, [this] { return settings; },
-        [] { return std::string("127.0.0.1"); }});
-    transfers = std::make_unique<link::BlockTransfers>(*engine, hooks, image);
-    hooks.model = 3;
-    pump.setTickHandler([this] { engine->OnlineTimerTimer(); });
-    engine->InitModem();
-  }
-  ~Program() { engine->FormDestroy(); }
-
-  link::QtEventPump pump;
-  link::QtSerialTransport serial;
-  link::QtTcpTransport tcp;
-  fakes::RecordingWindow window;
-  fakes::RecordingHooks hooks;
-  link::NoTrace trace;
-  link::LinkSettings settings;
-  image::ConfigImage image;
-  std::unique_ptr<link::LinkEngine> engine;
-  std::unique_ptr<link::BlockTransfers> transfers;
-};
+using Program = test::QtProgram;
 
 // Bytes on the modem line for one download: every framed request and reply.
 std::size_t lineBytes(test::SimProcess& sim, int& blocks) {
@@ -109,12 +75,9 @@ bool connect(Program& p, link::ConnectRoute route) {
   r.address = "127.0.0.1";
   r.phoneNumber = "5551234";
   r.password = "502413";
-  p.window.connectAnswers.push_back(r);
-  p.engine->CallPanelExecute();
-  QDeadlineTimer settle(1500);  // let the first poll phase pass
-  while (!settle.hasExpired()) {
-    p.pump.waitForEvents();
-  }
+  p.hooks.model = 3;
+  p.connect(r);
+  p.runUntil([] { return false; }, 1500);  // let the first poll phase pass
   return p.engine->session().Connected;
 }
 

@@ -5,18 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <memory>
 
-#include "fakes/recording_window.h"
-#include "image/config_image.h"
-#include "link/engine/block_transfers.h"
-#include "link/engine/link_engine.h"
 #include "link/engine/link_texts.h"
-#include "link/transport/link_log.h"
-#include "link/transport/qt_event_pump.h"
-#include "link/transport/qt_serial_transport.h"
-#include "link/transport/qt_tcp_transport.h"
+#include "qt_program.h"
 #include "sim_process.h"
 
 namespace zelvox::test {
@@ -28,36 +20,9 @@ std::string str(std::string_view s) {
   return std::string(s);
 }
 
-struct Program {
-  explicit Program(const SimProcess& sim, bool modem = false,
-                   int tickMs = link::QtEventPump::kTickMs)
-      : pump(tickMs) {
-    settings.modemDisabled = modem ? "0" : "1";
-    settings.portName = sim.modemPath;
-    settings.portDevice = sim.modemPath;
-    settings.receiverPort = sim.receiverPort;
-    settings.panelPort = sim.tcpPort;
-    engine = std::make_unique<link::LinkEngine>(link::LinkEngine::Dependencies{
-        pump, serial, tcp, window, trace, [this] { return settings; },
-        [] { return std::string("127.0.0.1"); }});
-    transfers = std::make_unique<link::BlockTransfers>(*engine, hooks, image);
-    pump.setTickHandler([this] { engine->OnlineTimerTimer(); });
-    engine->InitModem();
-  }
-  ~Program() { engine->FormDestroy(); }
+struct Program : QtProgram {
+  using QtProgram::QtProgram;
 
-  void connect(link::ConnectRequest r) {
-    r.password = r.password.empty() ? "502413" : r.password;
-    window.connectAnswers.push_back(r);
-    engine->CallPanelExecute();
-  }
-  bool runUntil(const std::function<bool()>& done, int ms) {
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired()) {
-      pump.waitForEvents();
-    }
-    return done();
-  }
   // The image holds the panel's memory over [from, to): the pattern file the
   // simulator started from, with the password it stored.
   void expectImageIsPanels(SimProcess& sim, std::size_t from, std::size_t to) {
@@ -70,17 +35,6 @@ struct Program {
     }
     EXPECT_GT(fromPattern, (to - from) * 9 / 10);
   }
-
-  link::QtEventPump pump;
-  link::QtSerialTransport serial;
-  link::QtTcpTransport tcp;
-  fakes::RecordingWindow window;
-  fakes::RecordingHooks hooks;
-  link::QtLinkTrace trace;
-  link::LinkSettings settings;
-  image::ConfigImage image;
-  std::unique_ptr<link::LinkEngine> engine;
-  std::unique_ptr<link::BlockTransfers> transfers;
 };
 
 link::ConnectRequest direct() {
