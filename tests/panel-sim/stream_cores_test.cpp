@@ -321,6 +321,22 @@ TEST_F(Modem, CallBackHangsUpThenRingsAndConnectsToACallBackSession) {
   EXPECT_EQ(second[0][1], 'P');
 }
 
+TEST_F(Modem, WhileTheCallBackRingsTheModemStillAnswersAtAndRingsAgain) {
+  // A program that re-opens its port just as the panel calls back initialises the modem in
+  // the middle of the ringing: the init string gets its "OK" and a later RING still comes
+  // before the CONNECT, so a program that cleared its received text in between sees both.
+  modem.ring();
+  ASSERT_EQ(modem.state(), ModemCore::State::Ringing);
+  EXPECT_NE(text(run("ATQ0V1E0\r", 0)).find("\r\nOK\r\n"), std::string::npos);
+  const std::string t = text(run("", 2500));
+  const auto ring = t.find("RING");
+  const auto connect = t.find("CONNECT");
+  ASSERT_NE(ring, std::string::npos);
+  ASSERT_NE(connect, std::string::npos);
+  EXPECT_LT(ring, connect);
+  EXPECT_EQ(modem.state(), ModemCore::State::Online);
+}
+
 TEST_F(Modem, NoCarrierAfterCountsRequests) {
   dialIn();
   panel.faults().noCarrierAfter = 2;

@@ -64,6 +64,7 @@ std::optional<std::uint64_t> ModemCore::nextEventMs() const {
   minInto(next, in_.nextDueMs());
   minInto(next, scheduled_.nextDueMs());
   minInto(next, connectAtMs_);
+  minInto(next, ringAgainAtMs_);
   minInto(next, hangUpAtMs_);
   minInto(next, callBackAtMs_);
   return next;
@@ -102,17 +103,20 @@ void ModemCore::ring() {
   result("RING", 2);
   state_ = State::Ringing;
   connectAtMs_ = nowMs_ + config_.ringMs;
+  ringAgainAtMs_ = nowMs_ + config_.ringRepeatMs;
 }
 
 void ModemCore::dropToCommand() {
   state_ = State::Command;
   deframer_.clear();
   connectAtMs_.reset();
+  ringAgainAtMs_.reset();
   hangUpAtMs_.reset();
 }
 
 void ModemCore::goOnline(bool calledBack) {
   state_ = State::Online;
+  ringAgainAtMs_.reset();
   deframer_.clear();
   panel_.beginSession(calledBack);
 }
@@ -150,6 +154,11 @@ void ModemCore::runTimers() {
       result(text.c_str(), 1);
       goOnline(calledBack);
     }
+  }
+  if (ringAgainAtMs_ && *ringAgainAtMs_ <= nowMs_) {
+    ringAgainAtMs_ = nowMs_ + config_.ringRepeatMs;
+    if (state_ == State::Ringing)
+      result("RING", 2);
   }
   if (hangUpAtMs_ && *hangUpAtMs_ <= nowMs_) {
     hangUpAtMs_.reset();
@@ -192,8 +201,8 @@ void ModemCore::process(std::uint8_t b) {
     }
     return;
   }
-  if (state_ != State::Command)
-    return;  // dialling or ringing: keys are ignored
+  if (state_ != State::Command && state_ != State::Ringing)
+    return;  // dialling: keys are ignored
   if (echo_)
     sendText(std::string(1, static_cast<char>(b)));
   if (b == '\r') {

@@ -21,9 +21,10 @@ namespace zelvox::sim {
 // noCarrierOnDial is set), "ATH" hangs up. Lines that do not start with "AT" are ignored.
 // Online, it deframes STX/ETX/DLE packets, hands them to the panel and frames the replies.
 // A "C" login answer makes the panel hang up ("NO CARRIER" after hangUpAfterCallBackMs) and
-// call back after callBackDelayMs: "RING", then "CONNECT" after ringMs, and the panel's
-// call-back session starts. The program closing its side of the port is a hang-up.
-// With a rate set, bytes move no faster than the line (300 baud = 30 bytes/s) both ways.
+// call back after callBackDelayMs: "RING" (repeated every ringRepeatMs, and AT commands
+// still answered "OK" meanwhile, as a modem in command mode does), then "CONNECT" after
+// ringMs, and the panel's call-back session starts. The program closing its side of the port is a
+// hang-up. With a rate set, bytes move no faster than the line (300 baud = 30 bytes/s) both ways.
 //
 //   ModemCore modem(panel, {});
 //   modem.lineOpened();
@@ -40,6 +41,7 @@ class ModemCore {
     std::uint32_t hangUpAfterCallBackMs = 1000;
     std::uint32_t callBackDelayMs = 15000;
     std::uint32_t ringMs = 2000;
+    std::uint32_t ringRepeatMs = 1000;
   };
 
   enum class State { Command, Dialing, Online, Ringing };
@@ -98,6 +100,7 @@ class ModemCore {
   Bytes floodFrame_;
   std::uint64_t nowMs_ = 0;
   std::optional<std::uint64_t> connectAtMs_;
+  std::optional<std::uint64_t> ringAgainAtMs_;
   std::optional<std::uint64_t> hangUpAtMs_;
   std::optional<std::uint64_t> callBackAtMs_;
   bool answeringCallBack_ = false;
