@@ -1,7 +1,9 @@
 # zelvox_add_gtest(NAME
 #   SOURCES file.cpp...        test sources
 #   LIBS target...             libraries under test
-#   [OWN_MAIN]                 the test provides main() (Qt tests that need a QApplication)
+#   [WIDGETS_MAIN]             the shared main() of the widget tests: a QApplication on the
+#                              offscreen platform (tests/support/widgets_test_main.cpp)
+#   [OWN_MAIN]                 the test provides main() (e.g. Qt tests that need a QCoreApplication)
 #   [ENV VAR=value...]         extra environment for the test run
 #   [TIMEOUT seconds]          per test case; default 120)
 #
@@ -10,14 +12,32 @@
 include(GoogleTest)
 find_package(GTest REQUIRED)
 
+# The widget tests' main, built once for every suite that asks for it.
+function(zelvox_widgets_test_main)
+  if(TARGET zelvox_widgets_test_main)
+    return()
+  endif()
+  add_library(zelvox_widgets_test_main STATIC
+    ${PROJECT_SOURCE_DIR}/tests/support/widgets_test_main.cpp)
+  target_link_libraries(zelvox_widgets_test_main
+    PUBLIC Qt6::Widgets GTest::gtest
+    PRIVATE zelvox_warnings)
+endfunction()
+
 function(zelvox_add_gtest name)
-  cmake_parse_arguments(T "OWN_MAIN" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "OWN_MAIN;WIDGETS_MAIN" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  if(T_OWN_MAIN AND T_WIDGETS_MAIN)
+    message(FATAL_ERROR "zelvox_add_gtest(${name}): OWN_MAIN and WIDGETS_MAIN exclude each other")
+  endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock zelvox_warnings)
-  if(NOT T_OWN_MAIN)
+  if(T_WIDGETS_MAIN)
+    zelvox_widgets_test_main()
+    target_link_libraries(${name} PRIVATE zelvox_widgets_test_main)
+  elseif(NOT T_OWN_MAIN)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
   target_compile_definitions(${name} PRIVATE

@@ -10,6 +10,9 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
   QApplication app(argc, argv);
+  // A combo box list ignores a release that follows its opening within the
+  // double-click interval; keep that wait short for the scripted mouse.
+  QApplication::setDoubleClickInterval(20);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
