@@ -10,6 +10,7 @@
 #include "app/cli/file_commands.h"
 #include "app/cli/panel_commands.h"
 #include "settings/settings_file.h"
+#include "settings/settings_for_layers.h"
 
 namespace {
 
@@ -17,30 +18,6 @@ using zelvox::cli::ExitCode;
 
 int exitStatus(ExitCode code) {
   return static_cast<int>(code);
-}
-
-zelvox::image::FactoryCodes factoryCodes(const zelvox::settings::ProgramSettings& settings) {
-  zelvox::image::FactoryCodes codes;
-  codes.masterCode = settings.Factory.MasterCode.toStdString();
-  codes.installerCode = settings.Factory.InstallerCode.toStdString();
-  codes.accessPassword = settings.Factory.AccessPassword.toStdString();
-  return codes;
-}
-
-zelvox::link::LinkSettings linkSettings(const zelvox::settings::ProgramSettings& s) {
-  zelvox::link::LinkSettings l;
-  l.password = s.PanelPassword.toStdString();
-  l.modemModel = s.ModemModel.toStdString();
-  l.modemDisabled = s.ModemDisabled.toStdString();
-  l.initString = s.InitString.toStdString();
-  l.dialString = s.DialString.toStdString();
-  l.escapeString = s.EscapeString.toStdString();
-  l.hangString = s.HangString.toStdString();
-  l.externalReceiverIp = s.ExternalRecieverIP.toStdString();
-  l.localReceiverIp = s.LocalReceiverIP.toStdString();
-  l.portName = s.Serial.Port.toStdString();
-  l.portDevice = s.Serial.devicePath().toStdString();
-  return l;
 }
 
 }  // namespace
@@ -74,11 +51,12 @@ int main(int argc, char* argv[]) {
   zelvox::settings::SettingsFile settingsFile(zelvox::settings::defaultSettingsPath());
   const zelvox::settings::ProgramSettings settings = settingsFile.load();
   if (!zelvox::cli::needsPanel(line.command))
-    return exitStatus(zelvox::cli::runFileCommand(line, factoryCodes(settings), console));
+    return exitStatus(
+        zelvox::cli::runFileCommand(line, zelvox::settings::factoryCodesOf(settings), console));
 
   zelvox::cli::PanelOptions options;
-  options.settings = linkSettings(settings);
-  options.codes = factoryCodes(settings);
+  options.settings = zelvox::settings::linkSettingsOf(settings);
+  options.codes = zelvox::settings::factoryCodesOf(settings);
   options.showProgress = isatty(STDERR_FILENO) == 1;
   return exitStatus(zelvox::cli::runPanelCommand(line, options, console));
 }
