@@ -49,7 +49,7 @@ CommunicationPage::CommunicationPage(EditorBindings& b, QWidget* parent) : QWidg
   dg->addWidget(
       sp(&State::SpinEdit_trytocall, "SpinEdit_trytocall", 1, 9, SpinKeyFilter::RestartAt1), 0, 1);
   QLabel* dtmfLabel = form::label("Amplitude do sinal DTMF enviado");
-  dtmfLabel->setObjectName(QStringLiteral("LblDTMFLevel"));
+  dtmfLabel->setObjectName(QStringLiteral("LDTMFLevel"));
   dg->addWidget(dtmfLabel, 1, 0);
   dg->addWidget(sp(&State::SEDTMFLevel, "SEDTMFLevel", 0, 2, SpinKeyFilter::RestartAt1), 1, 1);
 

@@ -491,7 +491,7 @@ void MainWindow::applyPresentation() {
   find("CLBEventosHabOpen")->setEnabled(p.CLBEventosHabOpenEnabled);
   find("CLBEventosHabClose")->setEnabled(p.CLBEventosHabCloseEnabled);
   find("SEDTMFLevel")->setVisible(p.SEDTMFLevelVisible);
-  find("LblDTMFLevel")->setEnabled(p.SEDTMFLevelVisible);
+  find("LDTMFLevel")->setEnabled(p.SEDTMFLevelVisible);
   for (const char* page : {"TBSMonIP", "TBSEth", "TBSGPRS"}) {
     setPageVisible(page, p.networkPagesVisible);
   }

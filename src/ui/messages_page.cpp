@@ -54,8 +54,8 @@ MessagesPage::MessagesPage(QAction* downloadMessages, QAction* sendMessages, QWi
   };
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  buttons->addWidget(button("BtnDownloadMessages", "Baixar mensagens", downloadMessages));
-  buttons->addWidget(button("BtnSendMessages", "Enviar Mensagens", sendMessages));
+  buttons->addWidget(button("BtnDwnloadMsgs", "Baixar mensagens", downloadMessages));
+  buttons->addWidget(button("Button7", "Enviar Mensagens", sendMessages));
   layout->addLayout(buttons, 3, 0, 1, column);
 }
 

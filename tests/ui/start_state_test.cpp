@@ -4,6 +4,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
@@ -85,6 +86,29 @@ TEST_F(StartState, ActionsStartEnabledExceptTheTransfers) {
   EXPECT_TRUE(entry->isEnabled());
   window().action(QStringLiteral("CallPanel"))->setText(QStringLiteral("Desconectar"));
   EXPECT_EQ(find<QAction>("CallPanelMenu")->text(), QStringLiteral("Desconectar"));
+}
+
+TEST_F(StartState, MessageButtonsRunAndFollowTheirActions) {
+  const struct {
+    const char* button;
+    const char* caption;
+    const char* action;
+  } cases[] = {{"BtnDwnloadMsgs", "Baixar mensagens", "dwnmsgs"},
+               {"Button7", "Enviar Mensagens", "ActSendMessages"}};
+  window().pageControl()->setCurrentWidget(find<QWidget>("TabSheet10"));
+  for (const auto& c : cases) {
+    auto* b = find<QPushButton>(c.button);
+    QAction* a = window().action(QString::fromLatin1(c.action));
+    ASSERT_TRUE(b && a) << c.button;
+    EXPECT_EQ(b->text(), QString::fromUtf8(c.caption));
+    QSignalSpy triggered(a, &QAction::triggered);
+    b->click();
+    EXPECT_EQ(triggered.count(), 1) << c.button;
+    a->setEnabled(false);
+    EXPECT_FALSE(b->isEnabled()) << c.button;
+    a->setEnabled(true);
+    EXPECT_TRUE(b->isEnabled()) << c.button;
+  }
 }
 
 TEST_F(StartState, DebugIsReachedOnlyThroughItsShortcut) {

@@ -23,7 +23,6 @@ struct ControlName {
   Control control;
   const char* name;
   bool isAction;
-  const char* otherName = nullptr;  // the name the window gave the control, where it differs
 };
 
 constexpr ControlName kControlNames[] = {
@@ -37,7 +36,7 @@ constexpr ControlName kControlNames[] = {
     {Control::UpCodEv, "UpCodEv", false},
     {Control::RadioGroup_modelo_KVR, "RadioGroup_modelo_KVR", false},
     {Control::SEDTMFLevel, "SEDTMFLevel", false},
-    {Control::LDTMFLevel, "LDTMFLevel", false, "LblDTMFLevel"},
+    {Control::LDTMFLevel, "LDTMFLevel", false},
     {Control::CLBEventosHabOpen, "CLBEventosHabOpen", false},
     {Control::CLBEventosHabClose, "CLBEventosHabClose", false},
 };
@@ -110,8 +109,7 @@ void WindowLink::controlChanged(Control control, const link::ControlState& state
 QWidget* WindowLink::widget(Control control) const {
   for (const ControlName& c : kControlNames) {
     if (c.control == control && !c.isAction) {
-      QWidget* w = find(c.name);
-      return w || !c.otherName ? w : find(c.otherName);
+      return find(c.name);
     }
   }
   return nullptr;
