@@ -112,12 +112,10 @@ constexpr std::array<IconSpec, 11> kIcons{{
     {"network-disconnect", QStyle::SP_BrowserStop},             // 10 session open
 }};
 
-QIcon actionIcon(int index, const QStyle* style) {
-  if (index < 0 || index >= static_cast<int>(kIcons.size()) ||
-      kIcons[static_cast<std::size_t>(index)].fallback == QStyle::SP_CustomBase) {
+QIcon actionIcon(const IconSpec& spec, const QStyle* style) {
+  if (spec.fallback == QStyle::SP_CustomBase) {
     return {};
   }
-  const IconSpec& spec = kIcons[static_cast<std::size_t>(index)];
   return QIcon::fromTheme(QString::fromLatin1(spec.theme), style->standardIcon(spec.fallback));
 }
 
@@ -215,13 +213,16 @@ void MainWindow::FormCreate() {
 }
 
 void MainWindow::buildActions() {
+  for (std::size_t i = 0; i < kIcons.size(); ++i) {
+    icons_[i] = actionIcon(kIcons[i], style());
+  }
   auto* manager = new QObject(this);
   manager->setObjectName(QStringLiteral("ActionManager1"));
   for (const ActionSpec& spec : kActions) {
     auto* a = new QAction(fromUtf8(spec.caption), manager);
     a->setObjectName(QString::fromLatin1(spec.name));
     a->setProperty("category", fromUtf8(spec.category));
-    a->setIcon(actionIcon(spec.icon, style()));
+    a->setIcon(actionImage(spec.icon));
     if (!spec.hint.empty()) {
       a->setToolTip(fromUtf8(spec.hint));
       a->setStatusTip(fromUtf8(spec.hint));
@@ -439,6 +440,13 @@ void MainWindow::buildStatusBar() {
 
 QAction* MainWindow::action(const QString& name) const {
   return actions_.value(name);
+}
+
+QIcon MainWindow::actionImage(int index) const {
+  if (index < 0 || index >= static_cast<int>(icons_.size())) {
+    return {};
+  }
+  return icons_[static_cast<std::size_t>(index)];
 }
 
 void MainWindow::setStatusText(int panel, const QString& text) {

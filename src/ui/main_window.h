@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QIcon>
 #include <QMainWindow>
 #include <QMap>
 
+#include <array>
 #include <memory>
 #include <span>
 
@@ -99,7 +101,8 @@ class MainWindow : public QMainWindow {
   QString statusText(int panel) const;
 
   QAction* action(const QString& name) const;
-  // Icon of the action icon list (0 open ... 9 read events, 10 session open).
+  // Icon of the action icon list (0 open ... 9 read events, 10 session being set up or
+  // open); the same icon object on every call, none for an index outside the list.
   QIcon actionImage(int index) const;
   QTabWidget* pageControl() const { return PageControl1_; }
 
@@ -162,6 +165,7 @@ class MainWindow : public QMainWindow {
 
   EditorBindings bindings_;
   QMap<QString, QAction*> actions_;
+  std::array<QIcon, 11> icons_;
   QTabWidget* PageControl1_ = nullptr;
   RadioGroup* modelSelector_ = nullptr;
   QLabel* statusPanels_[3] = {};

@@ -88,6 +88,27 @@ TEST_F(StartState, ActionsStartEnabledExceptTheTransfers) {
   EXPECT_EQ(find<QAction>("CallPanelMenu")->text(), QStringLiteral("Desconectar"));
 }
 
+TEST_F(StartState, ActionsShowTheIconsOfTheIconList) {
+  const struct {
+    const char* name;
+    int icon;
+  } cases[] = {{"OpenConfig", 0},     {"SaveConfig", 1},     {"OpenEvents", 0},
+               {"SaveEvents", 1},     {"Exit", 5},           {"CallPanel", 6},
+               {"Configuration", 3},  {"ConfigDownload", 7}, {"ConfigUpload", 8},
+               {"EventsDownload", 9}, {"About", 4}};
+  for (const auto& c : cases) {
+    const QIcon shown = window().action(QString::fromLatin1(c.name))->icon();
+    EXPECT_FALSE(shown.isNull()) << c.name;
+    EXPECT_EQ(shown.cacheKey(), window().actionImage(c.icon).cacheKey()) << c.name;
+  }
+  // The icon of a session being set up or open is one of its own.
+  EXPECT_FALSE(window().actionImage(10).isNull());
+  EXPECT_NE(window().actionImage(10).cacheKey(), window().actionImage(6).cacheKey());
+  for (int outside : {-1, 2, 11}) {
+    EXPECT_TRUE(window().actionImage(outside).isNull()) << outside;
+  }
+}
+
 TEST_F(StartState, MessageButtonsRunAndFollowTheirActions) {
   const struct {
     const char* button;

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QMessageBox>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTabWidget>
 
 #include "link/engine/link_texts.h"
@@ -41,8 +40,6 @@ constexpr ControlName kControlNames[] = {
     {Control::CLBEventosHabClose, "CLBEventosHabClose", false},
 };
 
-constexpr int kIconIdle = 6;
-
 QString captionText(link::CallPanelCaption caption) {
   switch (caption) {
     case link::CallPanelCaption::Connect:
@@ -58,14 +55,7 @@ QString captionText(link::CallPanelCaption caption) {
 }  // namespace
 
 WindowLink::WindowLink(MainWindow& main, ConnectDialog& connectDialog)
-    : main_(main), connect_(connectDialog) {
-  // The idle icon is the one the window gave the command; the busy one shows a session.
-  if (QAction* a = main_.action(QStringLiteral("CallPanel"))) {
-    idleIcon_ = a->icon();
-  }
-  busyIcon_ = QIcon::fromTheme(QStringLiteral("network-disconnect"),
-                               main_.style()->standardIcon(QStyle::SP_BrowserStop));
-}
+    : main_(main), connect_(connectDialog) {}
 
 QWidget* WindowLink::find(const char* name) const {
   return main_.findChild<QWidget*>(QString::fromLatin1(name));
@@ -74,7 +64,7 @@ QWidget* WindowLink::find(const char* name) const {
 void WindowLink::callPanelChanged(const link::CallPanelState& state) {
   QAction* a = main_.action(QStringLiteral("CallPanel"));
   a->setText(captionText(state.caption));
-  a->setIcon(state.icon == kIconIdle ? idleIcon_ : busyIcon_);
+  a->setIcon(main_.actionImage(state.icon));
   a->setEnabled(state.enabled);
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QIcon>
-
 #include <functional>
 
 #include "link/engine/link_window.h"
@@ -51,8 +49,6 @@ class WindowLink final : public link::LinkWindow {
   MainWindow& main_;
   ConnectDialog& connect_;
   std::function<void(bool)> outputGroup_;
-  QIcon idleIcon_;
-  QIcon busyIcon_;
 };
 
 }  // namespace zelvox::ui::session
