@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/hex_digits.h"
 #include "messages/cp1252.h"
 
 namespace zelvox::events {
@@ -92,16 +93,6 @@ RunPosition locate(std::size_t row) {
   return {};
 }
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  return -1;
-}
-
 }  // namespace
 
 std::string EvInternos(std::size_t row) {
@@ -143,13 +134,11 @@ void setEventCode(image::ConfigImage& image, std::size_t row, std::uint8_t code)
 }
 
 std::string eventCodeText(std::uint8_t code) {
-  char text[3];
-  std::snprintf(text, sizeof text, "%02X", static_cast<unsigned>(code));
-  return text;
+  return common::hexPair(code);
 }
 
 bool isEventCodeChar(char c) {
-  return hexValue(c) >= 0;
+  return common::hexDigitValue(c).has_value();
 }
 
 std::optional<std::uint8_t> parseEventCodeText(std::string_view text) {
@@ -157,10 +146,10 @@ std::optional<std::uint8_t> parseEventCodeText(std::string_view text) {
     return std::nullopt;
   int value = 0;
   for (const char c : text) {
-    const int digit = hexValue(c);
-    if (digit < 0)
+    const auto digit = common::hexDigitValue(c);
+    if (!digit)
       return std::nullopt;
-    value = value * 16 + digit;
+    value = value * 16 + *digit;
   }
   return static_cast<std::uint8_t>(value);
 }

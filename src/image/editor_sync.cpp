@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <optional>
 
+#include "common/hex_digits.h"
 #include "image/codecs.h"
 #include "image/grid_labels.h"
 #include "image/model_table.h"
@@ -266,22 +267,6 @@ std::optional<long> cellInteger(std::string_view cell) {
   return negative ? -v : v;
 }
 
-std::optional<std::uint8_t> hexDigit(char c) {
-  if (c >= '0' && c <= '9')
-    return static_cast<std::uint8_t>(c - '0');
-  if (c >= 'A' && c <= 'F')
-    return static_cast<std::uint8_t>(c - 'A' + 10);
-  if (c >= 'a' && c <= 'f')
-    return static_cast<std::uint8_t>(c - 'a' + 10);
-  return std::nullopt;
-}
-
-constexpr char kHexUpper[] = "0123456789ABCDEF";
-
-std::string hexPair(std::uint8_t b) {
-  return {kHexUpper[b >> 4], kHexUpper[b & 0x0F]};
-}
-
 // --- Users (offsets 0-239) ----------------------------------------------------
 
 constexpr std::array<std::size_t, 4> kUserPermissionMaps{kUserPartitionA, kUserPartitionB,
@@ -296,7 +281,7 @@ void showUsers(ConstBytes img, EditorState& s) {
       const std::uint8_t n = nibbleAt(field, i);
       if (n == 0)
         break;
-      code += n == 0xA ? '0' : kHexUpper[n];
+      code += n == 0xA ? '0' : common::hexDigit(n);
     }
     row[1] = code.substr(0, std::min<std::size_t>(4, code.size()));
     row[6] = code.size() > 4 ? code.substr(4) : std::string();
@@ -433,7 +418,8 @@ void updatePhones(const EditorState& s, Bytes img) {
 // --- Accounts (512-515) -----------------------------------------------------------
 
 std::string showAccount(ConstBytes img, std::size_t offset) {
-  return hexPair(DecodeDigitPair(img[offset])) + hexPair(DecodeDigitPair(img[offset + 1]));
+  return common::hexPair(DecodeDigitPair(img[offset])) +
+         common::hexPair(DecodeDigitPair(img[offset + 1]));
 }
 
 // Writes one account pair by pair; false at the first pair that is not hexadecimal.
@@ -444,8 +430,8 @@ bool updateAccount(std::string_view text, Bytes img, std::size_t offset) {
       chars[i] = text[i];
   }
   for (std::size_t pair = 0; pair < 2; ++pair) {
-    const auto hi = hexDigit(chars[2 * pair]);
-    const auto lo = hexDigit(chars[2 * pair + 1]);
+    const auto hi = common::hexDigitValue(chars[2 * pair]);
+    const auto lo = common::hexDigitValue(chars[2 * pair + 1]);
     if (!hi || !lo)
       return false;
     img[offset + pair] = EncodeDigitPair(static_cast<std::uint8_t>((*hi << 4) | *lo));

@@ -2,12 +2,11 @@
 
 #include <cstdio>
 
+#include "common/hex_digits.h"
 #include "online/panel_status.h"
 
 namespace zelvox::online {
 namespace {
-
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 // Volts per unit of the voltage readings, in units of 1e-5 V, so that the value is exact in
 // integers and rounds the same way on every machine.
@@ -44,16 +43,15 @@ std::string ModelLabelText(std::uint8_t modelCode) {
     return "Modelo: KVR 518 NE";
   }
   std::string text = "Modelo: KVR 5";
-  text += kHexDigits[modelCode >> 4];
-  text += kHexDigits[modelCode & 0x0F];
+  text += common::hexPair(modelCode);
   return text;
 }
 
 std::string VersionLabelText(std::uint8_t firmware) {
   std::string text = "Versão: ";
-  text += kHexDigits[firmware >> 4];
+  text += common::hexDigit(static_cast<std::uint8_t>(firmware >> 4));
   text += '.';
-  text += kHexDigits[firmware & 0x0F];
+  text += common::hexDigit(firmware);
   return text;
 }
 

@@ -1,7 +1,6 @@
 #include "link/engine/block_transfers.h"
 
-#include <cstdio>
-
+#include "common/hex_digits.h"
 #include "link/engine/link_texts.h"
 #include "link/panel_commands.h"
 
@@ -15,16 +14,6 @@ constexpr Control kTransferControls[] = {Control::ConfigDownload, Control::Confi
                                          Control::EventsDownload, Control::ActSendMessages,
                                          Control::BtnDwnloadMsgs, Control::DownCodEve,
                                          Control::UpCodEv};
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
 }  // namespace
 
 BlockTransfers::BlockTransfers(LinkEngine& engine, TransferHooks& hooks, image::ConfigImage& image)
@@ -296,10 +285,8 @@ bool BlockTransfers::MacAddressRead() {
   const bool ok = ReadBlock(kMacAddress, kMacLength);
   if (ok) {
     std::string text;
-    char buf[3];
     for (std::size_t k = 0; k < kMacLength; ++k) {
-      std::snprintf(buf, sizeof buf, "%02X", mirror(kMacAddress + k));
-      text += buf;
+      text += common::hexPair(mirror(kMacAddress + k));
     }
     engine_.setStatus(StatusPanel::Activity, texts::kReady);
     hooks_.showMacAddress(text);
@@ -315,10 +302,10 @@ bool BlockTransfers::MacAddressWrite(const std::string& hexDigits) {
   std::array<std::uint8_t, kMacLength> mac{};
   bool valid = hexDigits.size() == 2 * kMacLength;
   for (std::size_t k = 0; valid && k < mac.size(); ++k) {
-    const int hi = hexValue(hexDigits[2 * k]);
-    const int lo = hexValue(hexDigits[2 * k + 1]);
-    valid = hi >= 0 && lo >= 0;
-    mac[k] = static_cast<std::uint8_t>(hi << 4 | lo);
+    const auto hi = common::hexDigitValue(hexDigits[2 * k]);
+    const auto lo = common::hexDigitValue(hexDigits[2 * k + 1]);
+    valid = hi && lo;
+    mac[k] = valid ? static_cast<std::uint8_t>(*hi << 4 | *lo) : 0;
   }
   if (!valid) {
     // Nothing half-parsed reaches the image or the panel.
