@@ -81,10 +81,13 @@ void EnginePollLink::RefreshEditorsFromImage() {
   // The image takes what the editors hold, then the editors are rebuilt for the panel's
   // model. When a field could not be stored, the fields after it never reached the
   // image: rendering the image would throw those edits away, so only the model
-  // follows the panel and the user is told which field to correct.
+  // follows the panel and the user is told which field to correct. The notice waits
+  // until the cycle is over, so the session's first cycle completes behind it.
   if (const auto field = hooks_.UpdateEEPROM()) {
     hooks_.followPanelModel();
-    engine_.showNotice(std::string(link::texts::kEditsKept) + *field);
+    engine_.pump().post([&engine = engine_, text = std::string(link::texts::kEditsKept) + *field] {
+      engine.showNotice(text);
+    });
     return;
   }
   hooks_.ShowEEPROM();

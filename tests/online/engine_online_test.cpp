@@ -119,8 +119,15 @@ TEST_F(EngineOnlineTest, AFirstStatusWhoseEditsCannotBeStoredKeepsTheEditorsAndN
   hooks.updateError = "Conta inválida em \"Conta 0\"";
   Start(0x1E, 0x20);
   window.onlinePage = true;
+  // The notice comes once the first cycle has finished, not in the middle of it.
+  bool cycleDoneAtNotice = false;
+  window.onNotice = [&](const std::string&) {
+    cycleDoneAtNotice =
+        window.control(Control::ConfigDownload).visible && engine->counters().SessionPhase == 13;
+  };
   pump.runFor(kMinuteMs);
 
+  EXPECT_TRUE(cycleDoneAtNotice);
   EXPECT_EQ(hooks.updateEEPROM, 1);
   EXPECT_EQ(hooks.showEEPROM, 0);
   EXPECT_EQ(hooks.panelModelFollowed, 1);
