@@ -1,6 +1,5 @@
 #include "control_interpreter.h"
 
-#include <charconv>
 #include <sstream>
 #include <string_view>
 #include <vector>
@@ -20,8 +19,10 @@ std::vector<std::string> words(const std::string& line) {
 
 template <typename T>
 bool toNumber(const std::string& s, T& out) {
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && end == s.data() + s.size() && !s.empty();
+  const auto v = parseNumber<T>(s);
+  if (v)
+    out = *v;
+  return v.has_value();
 }
 
 bool toFraction(const std::string& s, double& out) {

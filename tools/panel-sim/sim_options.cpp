@@ -2,24 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <string_view>
 
 namespace zelvox::sim {
 namespace {
 
 constexpr std::uint8_t kModels[] = {0x08, 0x10, 0x18, 0x1E};
-
-template <typename T>
-std::optional<T> number(std::string_view text, int base = 10) {
-  if (base == 16 && (text.starts_with("0x") || text.starts_with("0X")))
-    text.remove_prefix(2);
-  T value{};
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-  if (ec != std::errc() || end != text.data() + text.size() || text.empty())
-    return std::nullopt;
-  return value;
-}
 
 }  // namespace
 
@@ -53,7 +41,7 @@ std::optional<double> parseFraction(std::string_view text) {
 namespace {
 
 std::optional<std::uint8_t> modelCode(std::string_view text) {
-  auto v = number<unsigned>(text, 16);
+  auto v = parseNumber<unsigned>(text, 16);
   if (!v)
     return std::nullopt;
   for (auto m : kModels)
@@ -113,8 +101,8 @@ std::string parseAccount(std::string_view text, AccountOption& a) {
       a.refuseAttach = true;
     } else if (key == "model" && modelCode(value)) {
       a.model = modelCode(value);
-    } else if (key == "firmware" && number<std::uint8_t>(value, 16)) {
-      a.firmware = number<std::uint8_t>(value, 16);
+    } else if (key == "firmware" && parseNumber<std::uint8_t>(value, 16)) {
+      a.firmware = parseNumber<std::uint8_t>(value, 16);
     } else if (key == "password" && sixDigits(value)) {
       a.password = std::string(value);
     } else if (key == "login" && loginLetter(value, a.loginAnswer)) {
@@ -127,9 +115,9 @@ std::string parseAccount(std::string_view text, AccountOption& a) {
 
 std::string parseScript(std::string_view text, bool zone, ScriptOption& s) {
   const auto parts = splitOn(text, ':');
-  const auto index = parts.size() == 3 ? number<int>(parts[0]) : std::nullopt;
-  const auto on = parts.size() == 3 ? number<std::uint32_t>(parts[1]) : std::nullopt;
-  const auto off = parts.size() == 3 ? number<std::uint32_t>(parts[2]) : std::nullopt;
+  const auto index = parts.size() == 3 ? parseNumber<int>(parts[0]) : std::nullopt;
+  const auto on = parts.size() == 3 ? parseNumber<std::uint32_t>(parts[1]) : std::nullopt;
+  const auto off = parts.size() == 3 ? parseNumber<std::uint32_t>(parts[2]) : std::nullopt;
   const bool inRange =
       index && (zone ? (*index >= 1 && *index <= 48) : (*index >= 0 && *index <= 119));
   if (!inRange || !on || !off || *on == 0 || *off == 0)
@@ -157,7 +145,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     };
     auto port = [&](std::optional<std::uint16_t>& into) -> bool {
       auto v = value();
-      auto p = v ? number<std::uint16_t>(*v) : std::nullopt;
+      auto p = v ? parseNumber<std::uint16_t>(*v) : std::nullopt;
       if (!p)
         return false;
       into = *p;
@@ -165,7 +153,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     };
     auto u32 = [&](std::uint32_t& into) -> bool {
       auto v = value();
-      auto n = v ? number<std::uint32_t>(*v) : std::nullopt;
+      auto n = v ? parseNumber<std::uint32_t>(*v) : std::nullopt;
       if (!n)
         return false;
       into = *n;
@@ -244,7 +232,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         return fail("modelo inválido (08, 10, 18 ou 1E)");
     } else if (a == "--firmware") {
       auto v = value();
-      auto f = v ? number<std::uint8_t>(*v, 16) : std::nullopt;
+      auto f = v ? parseNumber<std::uint8_t>(*v, 16) : std::nullopt;
       if (!f)
         return fail(bad);
       o.firmware = *f;
@@ -273,8 +261,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     } else if (a == "--voltage") {
       auto v = value();
       const auto parts = v ? splitOn(*v, ':') : std::vector<std::string_view>{};
-      const auto supply = parts.size() == 2 ? number<std::uint16_t>(parts[0]) : std::nullopt;
-      const auto battery = parts.size() == 2 ? number<std::uint16_t>(parts[1]) : std::nullopt;
+      const auto supply = parts.size() == 2 ? parseNumber<std::uint16_t>(parts[0]) : std::nullopt;
+      const auto battery = parts.size() == 2 ? parseNumber<std::uint16_t>(parts[1]) : std::nullopt;
       if (!supply || !battery)
         return fail("--voltage espera FONTE:BATERIA (leituras brutas)");
       o.voltages = {*supply, *battery};

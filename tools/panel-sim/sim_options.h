@@ -1,9 +1,11 @@
 #pragma once
 
+#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -70,6 +72,19 @@ struct ParseResult {
   SimOptions options;
   std::string error;  // empty when the command line was understood
 };
+
+// A whole number written in full in the base (hexadecimal may start with "0x"),
+// within T's range; nullopt for anything else.
+template <typename T>
+std::optional<T> parseNumber(std::string_view text, int base = 10) {
+  if (base == 16 && (text.starts_with("0x") || text.starts_with("0X")))
+    text.remove_prefix(2);
+  T value{};
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+  if (ec != std::errc() || end != text.data() + text.size() || text.empty())
+    return std::nullopt;
+  return value;
+}
 
 // A fraction from 0 to 1 written with a point or a comma ("0.25", "0,25", "1").
 std::optional<double> parseFraction(std::string_view text);
