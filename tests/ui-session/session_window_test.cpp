@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QHostAddress>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -35,7 +34,6 @@
 #include "ui/radio_group.h"
 #include "ui/session/connect_dialog.h"
 #include "ui/session/led_indicator.h"
-#include "ui/session/local_ip.h"
 #include "ui/session/online_page.h"
 #include "ui/session/session_binding.h"
 #include "ui/session/settings_dialog.h"
@@ -490,16 +488,6 @@ TEST_F(SessionWindowTest, OnlinePageOfALivePanel) {
         return false;
       },
       8000));
-}
-
-TEST(LocalIP, AnInterfaceAddressNeverTheHostNamesLoopback) {
-  const QString ip = LocalIP();
-  QHostAddress address;
-  ASSERT_TRUE(address.setAddress(ip)) << ip.toStdString();
-  EXPECT_EQ(address.protocol(), QAbstractSocket::IPv4Protocol);
-  if (address.isLoopback()) {
-    EXPECT_EQ(ip, QStringLiteral("127.0.0.1"));  // only when no interface has an address
-  }
 }
 
 }  // namespace

@@ -1,21 +1,37 @@
 #include "link/transport/local_address.h"
 
-#include <QHostAddress>
-#include <QHostInfo>
+#include <QNetworkInterface>
+
+#include <vector>
 
 namespace zelvox::link {
 
-std::string GetLocalIP() {
-  const QHostInfo info = QHostInfo::fromName(QHostInfo::localHostName());
-  if (info.error() != QHostInfo::NoError) {
-    return {};
-  }
-  for (const QHostAddress& a : info.addresses()) {
-    if (a.protocol() == QAbstractSocket::IPv4Protocol) {
-      return a.toString().toStdString();
+std::string chooseLocalIP(std::span<const InterfaceAddresses> interfaces) {
+  for (const InterfaceAddresses& nic : interfaces) {
+    if (!nic.up || nic.loopback) {
+      continue;
+    }
+    for (const QHostAddress& ip : nic.addresses) {
+      if (ip.protocol() == QAbstractSocket::IPv4Protocol && !ip.isLoopback()) {
+        return ip.toString().toStdString();
+      }
     }
   }
-  return {};
+  return "127.0.0.1";
+}
+
+std::string GetLocalIP() {
+  std::vector<InterfaceAddresses> interfaces;
+  for (const QNetworkInterface& nic : QNetworkInterface::allInterfaces()) {
+    InterfaceAddresses entry;
+    entry.up = nic.flags().testFlag(QNetworkInterface::IsUp);
+    entry.loopback = nic.flags().testFlag(QNetworkInterface::IsLoopBack);
+    for (const QNetworkAddressEntry& address : nic.addressEntries()) {
+      entry.addresses.append(address.ip());
+    }
+    interfaces.push_back(std::move(entry));
+  }
+  return chooseLocalIP(interfaces);
 }
 
 }  // namespace zelvox::link

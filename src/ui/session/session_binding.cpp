@@ -13,6 +13,7 @@
 #include "link/engine/block_transfers.h"
 #include "link/engine/link_engine.h"
 #include "link/transport/link_log.h"
+#include "link/transport/local_address.h"
 #include "link/transport/qt_event_pump.h"
 #include "link/transport/qt_serial_transport.h"
 #include "link/transport/qt_tcp_transport.h"
@@ -22,7 +23,6 @@
 #include "ui/cp1252.h"
 #include "ui/main_window.h"
 #include "ui/session/connect_dialog.h"
-#include "ui/session/local_ip.h"
 #include "ui/session/online_page.h"
 #include "ui/session/serial_port_list.h"
 #include "ui/session/settings_dialog.h"
@@ -94,7 +94,8 @@ struct SessionBinding::Parts {
     engine = std::make_unique<link::LinkEngine>(link::LinkEngine::Dependencies{
         pump, serial, tcp, window, trace,
         [this] { return linkSettingsOf(settingsFile.load(), options); },
-        [] { return LocalReceiverAddress().toStdString(); }});
+        // "Neste computador": the account route reaches the receiver on loopback.
+        [] { return link::LocalReceiverAddress(); }});
     transfers = std::make_unique<link::BlockTransfers>(*engine, hooks, main.configImage());
     pollLink = std::make_unique<online::EnginePollLink>(*engine, monitor, hooks,
                                                         [this] { window.activateOnlinePage(); });
@@ -160,7 +161,7 @@ SessionBinding::SessionBinding(MainWindow& main, Options options)
   host.showError = [this](const QString& text) {
     QMessageBox::critical(parts_->settingsDialog, QStringLiteral("Zelvox"), text);
   };
-  host.localIp = [] { return LocalIP(); };
+  host.localIp = [] { return QString::fromStdString(link::GetLocalIP()); };
   host.serialPorts = [] { return SerialPortChoices(); };
   p.settingsDialog = new SettingsDialog(p.settingsFile, std::move(host), &main);
 
