@@ -52,8 +52,9 @@ void ApplyModelProfile(const ConfigImage& image, EditorState& state);
 
 // The model part of ShowEEPROM alone, for when the editors hold edits the image
 // could not take: while connected, moves the selector to the panel's model and,
-// when that changed the selection, applies its profile. Every other editor keeps
-// its value. Returns whether the selection changed.
+// when that changed the selection, applies its profile (which shows the new
+// model's zone rows from the image, as every model change does). Every other
+// editor keeps its value. Returns whether the selection changed.
 bool FollowPanelModel(const ConfigImage& image, EditorState& state, const PanelSession& session);
 
 // Presentation rules of the connected panel's firmware, applied on the first
