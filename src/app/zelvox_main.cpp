@@ -14,9 +14,9 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationVersion(zelvox::ui::fromUtf8(zelvox::ui::kProgramVersionText));
   QGuiApplication::setDesktopFileName(QStringLiteral("zelvox"));
 
-  zelvox::ui::ProgramWindows windows;
-  // The link to the panels: connect command, transfers, settings dialog, Online page.
-  zelvox::ui::session::SessionBinding session(windows.main(), {});
+  // The seven windows; the session binds the link to the panels to them: connect command,
+  // transfers, settings and connect dialogs, Online page.
+  zelvox::ui::ProgramWindows windows({}, zelvox::ui::session::SessionBinding::factory({}));
   windows.main().show();
   return QApplication::exec();
 }

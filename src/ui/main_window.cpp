@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -57,7 +58,6 @@
 #include "ui/program_version.h"
 #include "ui/progress_panel.h"
 #include "ui/radio_group.h"
-#include "ui/settings_dialog.h"
 #include "ui/ui_resources.h"
 #include "ui/zones_page.h"
 

@@ -18,6 +18,7 @@
 #include "ui/file_chooser.h"
 
 class QAction;
+class QDialog;
 class QLabel;
 class QTabWidget;
 class QToolBar;
@@ -29,18 +30,18 @@ class SettingsFile;
 namespace zelvox::ui {
 
 class AboutBox;
-class ConnectDialog;
 class DebugWindow;
 class DisconnectDialog;
 class NoticeBox;
 class ProgressPanel;
 class RadioGroup;
-class SettingsDialog;
 
 // The secondary windows, created after the main window and living as long as it.
+// The settings and connect dialogs belong to the link's session; the window only
+// shows the settings dialog.
 struct AuxiliaryWindows {
-  SettingsDialog* TForm2 = nullptr;
-  ConnectDialog* TForm3 = nullptr;
+  QDialog* TForm2 = nullptr;  // "Configurações"
+  QDialog* TForm3 = nullptr;  // "Conectar ao painel"
   DisconnectDialog* TForm4 = nullptr;
   DebugWindow* TForm5 = nullptr;
   AboutBox* TAboutBox = nullptr;

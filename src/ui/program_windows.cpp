@@ -1,23 +1,26 @@
 #include "ui/program_windows.h"
 
+#include <QDialog>
+
 #include "ui/about_box.h"
-#include "ui/connect_dialog.h"
 #include "ui/debug_window.h"
 #include "ui/disconnect_dialog.h"
 #include "ui/notice_box.h"
-#include "ui/settings_dialog.h"
 
 namespace zelvox::ui {
 
-ProgramWindows::ProgramWindows(MainWindow::Options options)
+ProgramWindows::ProgramWindows(MainWindow::Options options, const SessionFactory& session)
     : TForm1_(std::make_unique<MainWindow>(std::move(options))) {
   // The secondary windows are children of the main window, so they are
-  // destroyed with it.
+  // destroyed with it; the session's two dialogs go with the session.
   MainWindow* owner = TForm1_.get();
   AuxiliaryWindows w;
-  w.TForm2 = new SettingsDialog(owner);
-  w.TForm2->PasswordEdited = false;
-  w.TForm3 = new ConnectDialog(owner);
+  if (session) {
+    SessionWindows made = session(*owner);
+    session_ = std::move(made.binding);
+    w.TForm2 = made.settingsDialog;
+    w.TForm3 = made.connectDialog;
+  }
   w.TForm4 = new DisconnectDialog(owner);
   w.TForm5 = new DebugWindow(owner);
   w.TAboutBox = new AboutBox(owner);
@@ -25,6 +28,13 @@ ProgramWindows::ProgramWindows(MainWindow::Options options)
   owner->attachWindows(w);
 }
 
-ProgramWindows::~ProgramWindows() = default;
+ProgramWindows::~ProgramWindows() {
+  // The session takes its dialogs with it; the main window must not show them after.
+  AuxiliaryWindows w = TForm1_->windows();
+  w.TForm2 = nullptr;
+  w.TForm3 = nullptr;
+  TForm1_->attachWindows(w);
+  session_.reset();
+}
 
 }  // namespace zelvox::ui

@@ -71,15 +71,16 @@ int main(int argc, char* argv[]) {
   }
   zelvox::ui::MainWindow::Options options;
   options.settingsPath = ini;
-  zelvox::ui::ProgramWindows windows(options);
-  zelvox::ui::MainWindow& w = windows.main();
   zelvox::ui::session::SessionBinding::Options sessionOptions;
   sessionOptions.settingsPath = ini;
   sessionOptions.protector = {config.filePath(QStringLiteral("settings2000.key")),
                               zelvox::settings::KeyStoreChoice::KeyFile};
   sessionOptions.receiverPort = sim.receiverPort;
   sessionOptions.panelPort = sim.tcpPort;
-  zelvox::ui::session::SessionBinding session(w, sessionOptions);
+  zelvox::ui::ProgramWindows windows(options,
+                                     zelvox::ui::session::SessionBinding::factory(sessionOptions));
+  zelvox::ui::MainWindow& w = windows.main();
+  zelvox::ui::session::SessionBinding& session = *zelvox::ui::session::SessionBinding::of(windows);
   w.show();
 
   // Notices are acknowledged; the connect dialog is pictured, then filled in.

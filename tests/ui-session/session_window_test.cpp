@@ -51,8 +51,8 @@ class SessionWindowTest : public ::testing::Test {
  protected:
   ~SessionWindowTest() override {
     butler_.stop();
-    binding_.reset();
-    program_.reset();
+    binding_ = nullptr;
+    program_.reset();  // the session first, then the windows
   }
 
   // Starts the simulator with `args` and the program against it; with `modem` the modem is
@@ -70,14 +70,15 @@ class SessionWindowTest : public ::testing::Test {
 
     MainWindow::Options options;
     options.settingsPath = path;
-    program_ = std::make_unique<ProgramWindows>(options);
     SessionBinding::Options session;
     session.settingsPath = path;
     session.protector = {dir_.filePath(QStringLiteral("settings2000.key")),
                          settings::KeyStoreChoice::KeyFile};
     session.receiverPort = sim_->receiverPort;
     session.panelPort = sim_->tcpPort;
-    binding_ = std::make_unique<SessionBinding>(main(), session);
+    program_ = std::make_unique<ProgramWindows>(options, SessionBinding::factory(session));
+    binding_ = SessionBinding::of(*program_);
+    ASSERT_NE(binding_, nullptr);
     main().show();
     butler_.setInterval(20);
     QObject::connect(&butler_, &QTimer::timeout, [this] { answerModal(); });
@@ -187,7 +188,7 @@ class SessionWindowTest : public ::testing::Test {
   std::function<void(QWidget&)> fillDialog;
 
   std::unique_ptr<SimProcess> sim_;
-  std::unique_ptr<SessionBinding> binding_;
+  SessionBinding* binding_ = nullptr;  // held by program_
 
  private:
   QTemporaryDir dir_;

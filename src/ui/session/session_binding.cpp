@@ -78,11 +78,12 @@ link::LinkSettings linkSettingsOf(const settings::ProgramSettings& s,
 }  // namespace
 
 struct SessionBinding::Parts {
-  Parts(MainWindow& main, Options o)
+  Parts(MainWindow& main, Options o, SettingsDialogHost settingsHost)
       : options(std::move(o)),
         settingsFile(
             options.settingsPath.isEmpty() ? settings::defaultSettingsPath() : options.settingsPath,
             options.protector),
+        settingsDialog(new SettingsDialog(settingsFile, std::move(settingsHost), &main)),
         connectDialog(new ConnectDialog(&main)),
         onlinePage(new OnlinePage(monitor)),
         window(main, *connectDialog),
@@ -108,8 +109,8 @@ struct SessionBinding::Parts {
   link::QtSerialTransport serial;
   link::QtTcpTransport tcp;
   link::QtLinkTrace trace;
-  ConnectDialog* connectDialog;  // children of the main window
-  SettingsDialog* settingsDialog = nullptr;
+  SettingsDialog* settingsDialog;  // children of the main window, made in this order
+  ConnectDialog* connectDialog;
   OnlinePage* onlinePage;  // inside the "Online" page's scroll area
   WindowLink window;
   WindowTransferHooks hooks;
@@ -120,7 +121,7 @@ struct SessionBinding::Parts {
 };
 
 SessionBinding::SessionBinding(MainWindow& main, Options options)
-    : main_(main), parts_(std::make_unique<Parts>(main, std::move(options))) {
+    : main_(main), parts_(std::make_unique<Parts>(main, std::move(options), settingsHost())) {
   Parts& p = *parts_;
   p.monitor.SetDecimalSeparator(QLocale().decimalPoint().toStdString());
 
@@ -149,22 +150,6 @@ SessionBinding::SessionBinding(MainWindow& main, Options options)
   p.pump.setTickHandler([this] { parts_->engine->OnlineTimerTimer(); });
   p.hooks.setBeforeEditors([this] { syncWindowSession(); });
 
-  SettingsDialogHost host;
-  host.panelPassword = [this] {
-    return QString::fromStdString(parts_->engine->session().PanelPassword);
-  };
-  host.setPanelPassword = [this](const QString& password) {
-    parts_->engine->session().PanelPassword = password.toStdString();
-  };
-  host.initModem = [this] { parts_->engine->InitModem(); };
-  host.showNotice = [this](const QString& text) { main_.ShowNotice(text); };
-  host.showError = [this](const QString& text) {
-    QMessageBox::critical(parts_->settingsDialog, QStringLiteral("Zelvox"), text);
-  };
-  host.localIp = [] { return QString::fromStdString(link::GetLocalIP()); };
-  host.serialPorts = [] { return SerialPortChoices(); };
-  p.settingsDialog = new SettingsDialog(p.settingsFile, std::move(host), &main);
-
   wireActions();
   main.installEventFilter(this);
   syncWindowSession();
@@ -189,8 +174,41 @@ SessionBinding::~SessionBinding() {
   delete p.connectDialog;
 }
 
+SessionFactory SessionBinding::factory(Options options) {
+  return [options = std::move(options)](MainWindow& main) {
+    auto binding = std::make_unique<SessionBinding>(main, options);
+    SessionWindows made;
+    made.settingsDialog = &binding->settingsDialog();
+    made.connectDialog = &binding->connectDialog();
+    made.binding = std::move(binding);
+    return made;
+  };
+}
+
+SessionBinding* SessionBinding::of(const ProgramWindows& program) {
+  return qobject_cast<SessionBinding*>(program.session());
+}
+
+// What the settings dialog asks of the program; called only once the binding is made.
+SettingsDialogHost SessionBinding::settingsHost() {
+  SettingsDialogHost host;
+  host.panelPassword = [this] {
+    return QString::fromStdString(parts_->engine->session().PanelPassword);
+  };
+  host.setPanelPassword = [this](const QString& password) {
+    parts_->engine->session().PanelPassword = password.toStdString();
+  };
+  host.initModem = [this] { parts_->engine->InitModem(); };
+  host.showNotice = [this](const QString& text) { main_.ShowNotice(text); };
+  host.showError = [this](const QString& text) {
+    QMessageBox::critical(parts_->settingsDialog, QStringLiteral("Zelvox"), text);
+  };
+  host.localIp = [] { return QString::fromStdString(link::GetLocalIP()); };
+  host.serialPorts = [] { return SerialPortChoices(); };
+  return host;
+}
+
 void SessionBinding::wireActions() {
-  Parts& p = *parts_;
   auto on = [this](const char* name, auto handler) {
     if (QAction* a = main_.action(QString::fromLatin1(name))) {
       connect(a, &QAction::triggered, this, handler);
@@ -213,12 +231,6 @@ void SessionBinding::wireActions() {
     }
   });
   button("UpCodEv", [this] { parts_->transfers->UpCodEvClick(); });
-
-  // "Configurações" opens this settings dialog instead of the window's own.
-  if (QAction* config = main_.action(QStringLiteral("Configuration"))) {
-    QObject::disconnect(config, &QAction::triggered, &main_, nullptr);
-    connect(config, &QAction::triggered, this, [&p] { p.settingsDialog->exec(); });
-  }
 }
 
 void SessionBinding::syncWindowSession() {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "settings/password_protector.h"
+#include "ui/program_windows.h"
 
 namespace zelvox::link {
 class BlockTransfers;
@@ -14,19 +15,17 @@ class LinkEngine;
 namespace zelvox::online {
 class OnlineMonitor;
 }
-namespace zelvox::ui {
-class MainWindow;
-}
-
 namespace zelvox::ui::session {
 
 class ConnectDialog;
 class OnlinePage;
 class SettingsDialog;
+struct SettingsDialogHost;
 
 // Binds the link engine and the online monitor to the main window: the connect command,
 // the transfer commands, the settings dialog, the close query and the Online page. One
-// binding per main window, made after the window and gone before it.
+// binding per main window, made after the window and gone before it. Making it creates
+// the settings dialog, then the connect dialog.
 class SessionBinding : public QObject {
   Q_OBJECT
 
@@ -42,6 +41,10 @@ class SessionBinding : public QObject {
   };
 
   SessionBinding(MainWindow& main, Options options);
+  // The program's second and third windows: a binding made by ProgramWindows.
+  static SessionFactory factory(Options options);
+  // The binding ProgramWindows holds; null when it was made without one.
+  static SessionBinding* of(const ProgramWindows& program);
   ~SessionBinding() override;
   SessionBinding(const SessionBinding&) = delete;
   SessionBinding& operator=(const SessionBinding&) = delete;
@@ -59,6 +62,7 @@ class SessionBinding : public QObject {
 
  private:
   struct Parts;
+  SettingsDialogHost settingsHost();
   void wireActions();
   void syncWindowSession();
 

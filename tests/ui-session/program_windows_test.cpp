@@ -1,0 +1,89 @@
+// The program's seven windows with the link's session, as the program starts them.
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "ui/program_windows.h"
+#include "ui/session/connect_dialog.h"
+#include "ui/session/session_binding.h"
+#include "ui/session/settings_dialog.h"
+
+namespace zelvox::ui::session {
+namespace {
+
+class ProgramWindowsTest : public ::testing::Test {
+ protected:
+  MainWindow::Options windowOptions() const {
+    MainWindow::Options o;
+    o.settingsPath = dir.filePath(QStringLiteral("settings2000.ini"));
+    return o;
+  }
+  SessionBinding::Options sessionOptions() const {
+    SessionBinding::Options o;
+    o.settingsPath = dir.filePath(QStringLiteral("settings2000.ini"));
+    o.protector = {dir.filePath(QStringLiteral("settings2000.key")),
+                   settings::KeyStoreChoice::KeyFile};
+    o.initModemAtStart = false;
+    return o;
+  }
+  // The object name of the modal window `action` opens, closed again at once.
+  static QString modalOpenedBy(QAction* action) {
+    QString name;
+    QObject guard;  // drops the check if it has not run by the end
+    QTimer::singleShot(0, &guard, [&name] {
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        name = modal->objectName();
+        modal->close();
+      }
+    });
+    action->trigger();
+    QApplication::processEvents();
+    return name;
+  }
+
+  QTemporaryDir dir;
+};
+
+TEST_F(ProgramWindowsTest, SevenWindowsInTheStartOrderOneOfEach) {
+  ProgramWindows program(windowOptions(), SessionBinding::factory(sessionOptions()));
+  SessionBinding* binding = SessionBinding::of(program);
+  ASSERT_NE(binding, nullptr);
+  MainWindow& main = program.main();
+  EXPECT_EQ(main.objectName(), QStringLiteral("TForm1"));
+
+  const QStringList order{"TForm2", "TForm3", "TForm4", "TForm5", "TAboutBox", "TForm8"};
+  QStringList created;
+  for (const QObject* child : main.children()) {
+    if (order.contains(child->objectName())) {
+      created.append(child->objectName());
+    }
+  }
+  EXPECT_EQ(created, order);  // each once, in the order they were made
+
+  const AuxiliaryWindows& w = program.windows();
+  EXPECT_EQ(w.TForm2, &binding->settingsDialog());
+  EXPECT_EQ(w.TForm3, &binding->connectDialog());
+  EXPECT_EQ(w.TForm2->windowTitle(), QString::fromUtf8("Configurações"));
+  EXPECT_EQ(w.TForm3->windowTitle(), QStringLiteral("Conectar ao painel"));
+  EXPECT_FALSE(binding->settingsDialog().PasswordEdited);
+
+  EXPECT_EQ(modalOpenedBy(main.action(QStringLiteral("Configuration"))), QStringLiteral("TForm2"));
+}
+
+TEST_F(ProgramWindowsTest, WithoutASessionThereIsNoSettingsOrConnectDialog) {
+  ProgramWindows program(windowOptions());
+  EXPECT_EQ(program.session(), nullptr);
+  EXPECT_EQ(SessionBinding::of(program), nullptr);
+  EXPECT_EQ(program.windows().TForm2, nullptr);
+  EXPECT_EQ(program.windows().TForm3, nullptr);
+  EXPECT_NE(program.windows().TForm8, nullptr);
+  // "Configurações" has nothing to show, and says nothing.
+  EXPECT_EQ(modalOpenedBy(program.main().action(QStringLiteral("Configuration"))), QString());
+}
+
+}  // namespace
+}  // namespace zelvox::ui::session
