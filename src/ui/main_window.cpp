@@ -36,6 +36,7 @@
 #include "image/kvr_file.h"
 #include "messages/message_area.h"
 #include "settings/settings_file.h"
+#include "settings/settings_for_layers.h"
 #include "ui/about_box.h"
 #include "ui/communication_page.h"
 #include "ui/cp1252.h"
@@ -192,11 +193,8 @@ void MainWindow::FormCreate() {
 
   // The factory default configuration. The codes come from the factory
   // defaults, never from the stored access password.
-  image::FactoryCodes codes;
-  codes.masterCode = settings_.Factory.MasterCode.toStdString();
-  codes.installerCode = settings_.Factory.InstallerCode.toStdString();
-  codes.accessPassword = settings_.Factory.AccessPassword.toStdString();
-  image::DefaultConfiguration def = image::makeDefaultConfiguration(codes);
+  image::DefaultConfiguration def =
+      image::makeDefaultConfiguration(settings::factoryCodesOf(settings_));
   image_ = def.image;
   state_ = def.state;
   showState();

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QFile>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
@@ -20,7 +19,7 @@
 #include "online/engine_poll_link.h"
 #include "online/online_monitor.h"
 #include "settings/settings_file.h"
-#include "ui/cp1252.h"
+#include "settings/settings_for_layers.h"
 #include "ui/main_window.h"
 #include "ui/session/connect_dialog.h"
 #include "ui/session/online_page.h"
@@ -56,20 +55,10 @@ class PaintingPollCycle final : public link::PollCycle {
   std::function<void()> after_;
 };
 
+// The stored settings with the TCP ports this binding was made for.
 link::LinkSettings linkSettingsOf(const settings::ProgramSettings& s,
                                   const SessionBinding::Options& o) {
-  link::LinkSettings l;
-  l.password = s.PanelPassword.toStdString();
-  l.modemModel = s.ModemModel.toStdString();
-  l.modemDisabled = s.ModemDisabled.toStdString();
-  l.initString = toCp1252(s.InitString);
-  l.dialString = toCp1252(s.DialString);
-  l.escapeString = toCp1252(s.EscapeString);
-  l.hangString = toCp1252(s.HangString);
-  l.externalReceiverIp = s.ExternalRecieverIP.toStdString();
-  l.localReceiverIp = s.LocalReceiverIP.toStdString();
-  l.portName = s.Serial.Port.toStdString();
-  l.portDevice = QFile::encodeName(s.Serial.devicePath()).toStdString();
+  link::LinkSettings l = settings::linkSettingsOf(s);
   l.receiverPort = o.receiverPort;
   l.panelPort = o.panelPort;
   return l;
