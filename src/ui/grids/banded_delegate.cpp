@@ -5,6 +5,8 @@
 #include <QPalette>
 #include <QWidget>
 
+#include "ui/grids/keyless_combo_box.h"
+
 namespace zelvox::ui::grids {
 
 QColor bandColour(int gridRow) {
@@ -68,6 +70,32 @@ void BandedDelegate::colourEditor(QWidget* editor, const QModelIndex& index) {
   palette.setColor(QPalette::ButtonText, Qt::black);
   editor->setPalette(palette);
   editor->setAutoFillBackground(true);
+}
+
+QComboBox* BandedDelegate::choiceEditor(QWidget* parent, const ChoiceList& list,
+                                        const QModelIndex& index,
+                                        std::function<void(const QModelIndex&, int)> store) const {
+  auto* combo = new KeylessComboBox(parent);
+  combo->setObjectName(QString::fromLatin1(list.name));
+  for (std::string_view item : list.items) {
+    combo->addItem(QString::fromUtf8(item.data(), static_cast<qsizetype>(item.size())));
+  }
+  colourEditor(combo, index);
+  const QPersistentModelIndex cell(index);
+  auto* self = const_cast<BandedDelegate*>(this);
+  QObject::connect(combo, &QComboBox::activated, combo,
+                   [self, combo, cell, store = std::move(store)](int picked) {
+                     if (cell.isValid()) {
+                       store(cell, picked);
+                     }
+                     emit self->closeEditor(combo, NoHint);
+                   });
+  return combo;
+}
+
+void BandedDelegate::showChoice(QComboBox* combo, std::optional<long> value) {
+  const long v = value.value_or(0);
+  combo->setCurrentIndex(v >= 0 && v < combo->count() ? static_cast<int>(v) : 0);
 }
 
 }  // namespace zelvox::ui::grids

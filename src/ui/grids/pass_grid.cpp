@@ -1,13 +1,11 @@
 #include "ui/grids/pass_grid.h"
 
+#include <QComboBox>
 #include <QLineEdit>
-
-#include <span>
 
 #include "ui/grids/banded_delegate.h"
 #include "ui/grids/cell_text.h"
 #include "ui/grids/grid_items.h"
-#include "ui/grids/keyless_combo_box.h"
 #include "ui/grids/pass_codes.h"
 #include "ui/grids/pass_grid_model.h"
 
@@ -17,12 +15,7 @@ namespace {
 constexpr int kCodeColumn = 1;
 constexpr int kExtensionColumn = 6;
 
-struct PermissionEditor {
-  const char* name;
-  std::span<const std::string_view> items;
-};
-
-PermissionEditor permissionEditor(int column) {
+ChoiceList permissionEditor(int column) {
   switch (column) {
     case 4:
       return {"ComboBox3", kArmingItems};
@@ -51,23 +44,11 @@ class PassGridDelegate : public BandedDelegate {
       colourEditor(edit, index);
       return edit;
     }
-    const PermissionEditor choice = permissionEditor(index.column());
-    auto* combo = new KeylessComboBox(parent);
-    combo->setObjectName(QString::fromLatin1(choice.name));
-    for (std::string_view item : choice.items) {
-      combo->addItem(QString::fromUtf8(item.data(), static_cast<qsizetype>(item.size())));
-    }
-    colourEditor(combo, index);
-    const QPersistentModelIndex cell(index);
-    auto* self = const_cast<PassGridDelegate*>(this);
-    QObject::connect(combo, &QComboBox::activated, combo, [self, combo, cell](int picked) {
-      // ComboBox1Select: the pick is the value; the editor closes.
-      if (cell.isValid()) {
-        self->model_.setData(cell, QString::number(picked), Qt::EditRole);
-      }
-      emit self->closeEditor(combo, NoHint);
-    });
-    return combo;
+    // ComboBox1Select: the pick is the value; the editor closes.
+    return choiceEditor(parent, permissionEditor(index.column()), index,
+                        [&model = model_](const QModelIndex& cell, int picked) {
+                          model.setData(cell, QString::number(picked), Qt::EditRole);
+                        });
   }
 
   void setEditorData(QWidget* editor, const QModelIndex& index) const override {
@@ -79,8 +60,7 @@ class PassGridDelegate : public BandedDelegate {
       edit->setModified(false);
       edit->setCursorPosition(0);
     } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-      const long value = cellNumber(model_.cell(row, index.column())).value_or(0);
-      combo->setCurrentIndex(value >= 0 && value < combo->count() ? static_cast<int>(value) : 0);
+      showChoice(combo, cellNumber(model_.cell(row, index.column())));
     }
   }
 

@@ -1,22 +1,16 @@
 #include "ui/grids/zones_grid.h"
 
-#include <span>
+#include <QComboBox>
 
 #include "ui/grids/banded_delegate.h"
 #include "ui/grids/cell_text.h"
 #include "ui/grids/grid_items.h"
-#include "ui/grids/keyless_combo_box.h"
 #include "ui/grids/zones_grid_model.h"
 
 namespace zelvox::ui::grids {
 namespace {
 
-struct ChoiceEditor {
-  const char* name;
-  std::span<const std::string_view> items;
-};
-
-ChoiceEditor choiceEditor(int column) {
+ChoiceList choiceList(int column) {
   switch (column) {
     case 1:
       return {"ComboBox5", kZonePartitionItems};
@@ -34,29 +28,15 @@ class ZonesGridDelegate : public BandedDelegate {
 
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
                         const QModelIndex& index) const override {
-    const ChoiceEditor choice = choiceEditor(index.column());
-    auto* combo = new KeylessComboBox(parent);
-    combo->setObjectName(QString::fromLatin1(choice.name));
-    for (std::string_view item : choice.items) {
-      combo->addItem(QString::fromUtf8(item.data(), static_cast<qsizetype>(item.size())));
-    }
-    colourEditor(combo, index);
-    const QPersistentModelIndex cell(index);
-    auto* self = const_cast<ZonesGridDelegate*>(this);
-    QObject::connect(combo, &QComboBox::activated, combo, [self, combo, cell](int picked) {
-      // ComboBox5Select: store the pick and close the editor.
-      if (cell.isValid()) {
-        self->model_.storePick(cell, picked);
-      }
-      emit self->closeEditor(combo, NoHint);
-    });
-    return combo;
+    // ComboBox5Select: store the pick and close the editor.
+    return choiceEditor(
+        parent, choiceList(index.column()), index,
+        [&model = model_](const QModelIndex& cell, int picked) { model.storePick(cell, picked); });
   }
 
   void setEditorData(QWidget* editor, const QModelIndex& index) const override {
-    auto* combo = static_cast<QComboBox*>(editor);
-    const long v = cellNumber(model_.cell(ZonesGridModel::zone(index), index.column())).value_or(0);
-    combo->setCurrentIndex(v >= 0 && v < combo->count() ? static_cast<int>(v) : 0);
+    showChoice(static_cast<QComboBox*>(editor),
+               cellNumber(model_.cell(ZonesGridModel::zone(index), index.column())));
   }
 
   // Only a pick stores a value.
