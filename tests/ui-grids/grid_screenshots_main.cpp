@@ -4,13 +4,11 @@
 // data opened. Run it under a real display server, for example
 //   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" grid_screenshots docs
 #include <QApplication>
-#include <QDir>
-#include <QTabWidget>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <cstdio>
 
+#include "support/window_shots.h"
 #include "ui/main_window.h"
 #include "ui/program_windows.h"
 
@@ -64,11 +62,10 @@ void fillExample(EditorState& s) {
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+  const std::optional<QDir> out = zelvox::test::shotFolder(argc, argv);
+  if (!out) {
     return 2;
   }
-  const QDir out(QString::fromLocal8Bit(argv[1]));
   QTemporaryDir config;  // no settings of the user's own
   zelvox::ui::MainWindow::Options options;
   options.settingsPath = config.filePath(QStringLiteral("settings2000.ini"));
@@ -90,27 +87,9 @@ int main(int argc, char* argv[]) {
   w.OpenEventsExecute();
   w.show();
 
-  struct Shot {
-    const char* page;
-    const char* file;
-  };
-  const Shot shots[] = {{"TabSheet1", "grid-senhas.png"},      {"TabSheet6", "grid-zonas.png"},
-                        {"TabSheet3", "grid-comunicacao.png"}, {"TabSheet10", "grid-mensagens.png"},
-                        {"TabSheet4", "grid-eventos.png"},     {"TabSheet8", "grid-codigos.png"}};
-  int failures = 0;
-  QTimer::singleShot(300, [&] {
-    for (const Shot& s : shots) {
-      QTabWidget* pages = w.pageControl();
-      auto* page = pages->findChild<QWidget*>(QString::fromLatin1(s.page));
-      pages->setCurrentIndex(pages->indexOf(page));
-      QApplication::processEvents();
-      if (!w.grab().save(out.filePath(QString::fromLatin1(s.file)))) {
-        std::fprintf(stderr, "cannot write %s\n", s.file);
-        ++failures;
-      }
-    }
-    QApplication::quit();
-  });
-  QApplication::exec();
-  return failures == 0 ? 0 : 1;
+  const zelvox::test::PageShot shots[] = {
+      {"TabSheet1", "grid-senhas.png"},      {"TabSheet6", "grid-zonas.png"},
+      {"TabSheet3", "grid-comunicacao.png"}, {"TabSheet10", "grid-mensagens.png"},
+      {"TabSheet4", "grid-eventos.png"},     {"TabSheet8", "grid-codigos.png"}};
+  return zelvox::test::shootPages(w, *out, shots);
 }

@@ -20,6 +20,7 @@
 #include <functional>
 
 #include "e2e/sim_process.h"
+#include "support/window_shots.h"
 #include "ui/main_window.h"
 #include "ui/notice_box.h"
 #include "ui/program_windows.h"
@@ -39,9 +40,7 @@ bool waitUntil(const std::function<bool()>& done, int ms) {
 int failures = 0;
 
 void save(QWidget& w, const QDir& out, const char* file) {
-  QApplication::processEvents();
-  if (!w.grab().save(out.filePath(QString::fromLatin1(file)))) {
-    std::fprintf(stderr, "cannot write %s\n", file);
+  if (!zelvox::test::saveShot(w, out, file)) {
     ++failures;
   }
 }
@@ -50,11 +49,11 @@ void save(QWidget& w, const QDir& out, const char* file) {
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+  const std::optional<QDir> folder = zelvox::test::shotFolder(argc, argv);
+  if (!folder) {
     return 2;
   }
-  const QDir out(QString::fromLocal8Bit(argv[1]));
+  const QDir out = *folder;
   zelvox::test::SimProcess sim({QStringLiteral("--model"), QStringLiteral("1E"),
                                 QStringLiteral("--delay"), QStringLiteral("150")});
   if (!sim.ready()) {
