@@ -13,6 +13,7 @@
 #include <span>
 #include <string_view>
 
+#include "ui/cp1252.h"
 #include "ui/key_filters.h"
 #include "ui/radio_group.h"
 #include "ui/spin_field.h"
@@ -22,7 +23,7 @@
 namespace zelvox::ui::form {
 
 inline QString text(std::string_view utf8) {
-  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  return fromUtf8(utf8);
 }
 
 inline QStringList items(std::span<const std::string_view> list) {

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "ui/cp1252.h"
+#include "ui/form_helpers.h"
 #include "ui/ip_address_edit.h"
 #include "ui/key_filters.h"
 
@@ -23,11 +24,7 @@ namespace {
 constexpr int kPasswordDigits = 6;
 constexpr int kAccountLength = 4;
 
-template <typename W>
-W* named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
+using form::named;
 
 QRegularExpressionValidator* pattern(const char* re, QObject* parent) {
   return new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(re)), parent);

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "ui/cp1252.h"
+#include "ui/form_helpers.h"
 #include "ui/radio_group.h"
 #include "ui/session/led_indicator.h"
 #include "ui/session/zone_grid.h"
@@ -21,15 +22,8 @@ namespace zelvox::ui::session {
 
 namespace {
 
-template <typename W>
-W* named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
-
-QGroupBox* group(const char* name, std::string_view caption) {
-  return named(new QGroupBox(fromUtf8(caption)), name);
-}
+using form::group;
+using form::named;
 
 QStringList toItems(const std::vector<std::string>& items) {
   QStringList out;

@@ -17,6 +17,7 @@
 
 #include "settings/settings_file.h"
 #include "ui/cp1252.h"
+#include "ui/form_helpers.h"
 #include "ui/ip_address_edit.h"
 
 namespace zelvox::ui::session {
@@ -38,11 +39,7 @@ constexpr std::array<ModemModelEntry, 9> kModemModels{{
 constexpr int kPasswordDigits = 6;
 const QString kPasswordReset = QStringLiteral("000000");
 
-template <typename W>
-W* named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
+using form::named;
 
 QLineEdit* passwordField(const char* name, QObject* owner) {
   auto* e = named(new QLineEdit, name);
