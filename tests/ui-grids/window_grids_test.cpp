@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -21,30 +20,18 @@
 #include "ui/main_window.h"
 #include "ui/program_windows.h"
 #include "ui/radio_group.h"
+#include "ui/window_fixture.h"
 
 namespace zelvox::ui::grids {
 namespace {
 
-class WindowGridsTest : public ::testing::Test {
+// The started program of the window tests, in front, so that clicks and keys reach it.
+class WindowGridsTest : public ui::testing::WindowFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(dir.isValid());
-    MainWindow::Options options;
-    options.settingsPath = dir.filePath(QStringLiteral("settings2000.ini"));
-    options.files = FileChooser{};  // no dialogs
-    program = std::make_unique<ProgramWindows>(options);
-    window().show();
+    WindowFixture::SetUp();
     window().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
-  }
-
-  MainWindow& window() { return program->main(); }
-
-  template <typename W>
-  W* find(const char* name) {
-    W* w = window().findChild<W*>(QString::fromLatin1(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
   }
 
   void showPageOf(QWidget* w) {
@@ -60,9 +47,6 @@ class WindowGridsTest : public ::testing::Test {
   static QString shown(QAbstractItemView* view, int row, int column) {
     return view->model()->index(row - 1, column).data().toString();
   }
-
-  QTemporaryDir dir;
-  std::unique_ptr<ProgramWindows> program;
 };
 
 TEST_F(WindowGridsTest, StartShowsTheFactoryConfiguration) {
