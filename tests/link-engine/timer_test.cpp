@@ -108,6 +108,46 @@ TEST(Silence, ATcpSessionClosesOnThe302ndTickAfterTheLastFrameButAModemSessionSt
   }
 }
 
+TEST(Silence, ASessionEndedBySilenceLeavesTheNextSessionItsOwnCount) {
+  EngineRig rig;
+  rig.settings.modemDisabled = "0";
+  ScriptedPanel tcpPanel(rig.pump, rig.tcp, false);
+  ScriptedPanel modemPanel(rig.pump, rig.serial, true);
+  rig.start();
+  rig.connect(viaAddress());
+  ASSERT_TRUE(rig.e().session().Connected);
+  tcpPanel.answer = [](const link::Bytes&) { return std::nullopt; };
+  rig.pump.runFor(40'000);
+  ASSERT_FALSE(rig.e().session().Connected);
+
+  rig.connect(viaPhone());
+  ASSERT_TRUE(rig.e().session().Connected);
+  rig.pump.runFor(10'000);
+  EXPECT_TRUE(rig.e().session().Connected);
+}
+
+TEST(Settings, ConfirmedDuringASessionTheyAreTakenWhenItEnds) {
+  EngineRig rig;
+  rig.settings.modemDisabled = "0";
+  ScriptedPanel panel(rig.pump, rig.serial, true);
+  rig.start();
+  rig.connect(viaPhone());
+  ASSERT_TRUE(rig.e().session().Connected);
+  const std::size_t opens = rig.serial.opens.size();
+  rig.e().settingsChanged();  // re-opening the port now would hang up the call
+  rig.pump.runFor(5'000);
+  EXPECT_EQ(rig.serial.opens.size(), opens);
+  EXPECT_TRUE(rig.e().session().Connected);
+
+  rig.e().triggerCallPanel();
+  rig.pump.runFor(5'000);
+  EXPECT_FALSE(rig.e().session().Connected);
+  EXPECT_EQ(rig.serial.opens.size(), opens + 1);  // once, by the close of the modem session
+
+  rig.e().settingsChanged();  // idle: at once
+  EXPECT_EQ(rig.serial.opens.size(), opens + 2);
+}
+
 TEST(Poll, ModemSessionPollsWhenTheStartUpPhaseReaches12ThenOnlyOnTheOnlinePage) {
   EngineRig rig;
   rig.settings.modemDisabled = "0";

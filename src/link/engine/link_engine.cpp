@@ -227,16 +227,17 @@ void LinkEngine::socketRead(std::span<const std::uint8_t> bytes) {
     counters_.TcpIdleTicks = 0;
   }
   if (r.unsolicited) {
-    // TcpConnected stays set: the silence rule ends the session.
+    // TcpConnected stays set: the silence rule ends the session. The notice waits for the
+    // user, so it runs from the event loop, not inside the socket's read handler.
     tcp_.close();
-    showNotice(texts::kUnsolicited);
+    pump_.post([this] { showNotice(texts::kUnsolicited); });
   }
 }
 
 void LinkEngine::socketError(const std::string& reason) {
   traceEvent("erro de socket: " + reason);
   session_.CancelRequested = true;
-  showNotice(texts::kSocketError);
+  pump_.post([this] { showNotice(texts::kSocketError); });
 }
 
 // ---------------------------------------------------------------------------
@@ -368,7 +369,19 @@ void LinkEngine::writeSerialText(const std::string& text) {
   serial_.write(bytes);
 }
 
+void LinkEngine::settingsChanged() {
+  if (callPanel_.caption != CallPanelCaption::Connect || session_.Connected ||
+      session_.Disconnecting) {
+    // Re-opening the port now would hang up a modem session while it still shows as
+    // connected; the new settings are taken when the session ends.
+    initModemPending_ = true;
+    return;
+  }
+  InitModem();
+}
+
 void LinkEngine::InitModem() {
+  initModemPending_ = false;
   session_.ModemReady = false;
   resetSerialReceiver(link_);
   settings_ = loadSettings_ ? loadSettings_() : LinkSettings{};
@@ -699,6 +712,9 @@ void LinkEngine::openSession() {
                             : "senha aceita: sessão aberta");
       window_.showFirstPage();
       session_.Connected = true;
+      // A session starts with a fresh silence count: one that ended by the silence rule
+      // leaves it above the limit, which would end the next session at its first tick.
+      counters_.TcpIdleTicks = 0;
       setEnabled(Control::RadioGroup_modelo_KVR, false);
       setVisible(Control::OnlineTab, true);
       setVisible(Control::GBStatusPGM, false);
@@ -803,6 +819,9 @@ void LinkEngine::closeSession() {
   }
   session_.Disconnecting = false;
   setCallPanelEnabled(true);
+  if (initModemPending_ && !session_.Connected) {
+    InitModem();  // settings confirmed during the session (a modem close has run it already)
+  }
 }
 
 bool LinkEngine::FormCloseQuery() {

@@ -71,6 +71,8 @@ class LinkEngine {
   // Loads the settings and, unless the modem is disabled, opens the port and
   // initialises the modem (waits up to two seconds of silence for "OK").
   void InitModem();
+  // The settings dialog was confirmed: InitModem now, or when the session in progress ends.
+  void settingsChanged();
   // The 100 ms tick.
   void OnlineTimerTimer();
   // The main window's close query: true when the window may close.
@@ -199,7 +201,8 @@ class LinkEngine {
   LinkSettings settings_;
   ModemText rxText_;
   std::optional<ConnectRequest> lastRequest_;
-  bool onTcpRoute_ = false;  // the current or last attempt uses TCP
+  bool onTcpRoute_ = false;        // the current or last attempt uses TCP
+  bool initModemPending_ = false;  // settings confirmed during a session, not yet loaded
   bool pollRunning_ = false;
   std::int64_t tickCount_ = 0;
 

@@ -187,7 +187,7 @@ SettingsDialogHost SessionBinding::settingsHost() {
   host.setPanelPassword = [this](const QString& password) {
     parts_->engine->session().PanelPassword = password.toStdString();
   };
-  host.initModem = [this] { parts_->engine->InitModem(); };
+  host.initModem = [this] { parts_->engine->settingsChanged(); };
   host.showNotice = [this](const QString& text) { main_.ShowNotice(text); };
   host.showError = [this](const QString& text) {
     QMessageBox::critical(parts_->settingsDialog, QStringLiteral("Zelvox"), text);
