@@ -13,6 +13,7 @@ QString filterOf(const FileKind& kind) {
 
 QString run(QWidget* parent, const FileKind& kind, const QString& folder, bool saving) {
   QFileDialog dialog(parent, kind.title, folder, filterOf(kind));
+  dialog.setObjectName(QString::fromLatin1(saving ? kind.saveDialog : kind.openDialog));
   dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dialog.setDefaultSuffix(kind.suffix);

@@ -14,6 +14,9 @@ struct FileKind {
   QString filterName;     // "Arquivos de configuração KVR 5XX"
   QString suffix;         // "KVR": default extension, matched in either case
   bool confirmOverwrite;  // ask before replacing an existing file
+  // Control names of the open and save dialogs, where the window names them.
+  const char* openDialog = "";
+  const char* saveDialog = "";
 };
 
 // How the window asks the user for a file name. The default shows the file

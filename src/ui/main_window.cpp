@@ -131,11 +131,16 @@ FileKind configKind() {
 }
 FileKind eventsKind() {
   return {QStringLiteral("Eventos"), QStringLiteral("Arquivos de eventos KVR 5XX"),
-          QStringLiteral("EVM"), false};
+          QStringLiteral("EVM"),     false,
+          "DlgOpenEvents",           "DlgSaveEvents"};
 }
 FileKind codesKind() {
-  return {fromUtf8("Códigos de eventos"), fromUtf8("Arquivos de códigos de eventos KVR 5XX"),
-          QStringLiteral("CEF"), false};
+  return {fromUtf8("Códigos de eventos"),
+          fromUtf8("Arquivos de códigos de eventos KVR 5XX"),
+          QStringLiteral("CEF"),
+          false,
+          "DlgOpenCustom",
+          "DlgSaveCustom"};
 }
 
 // An account as its field shows it after a write-back: the stored digits in

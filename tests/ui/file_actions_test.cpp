@@ -1,10 +1,16 @@
 // Opening and saving the three kinds of file from the window.
+#include <QApplication>
 #include <QFile>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <span>
 
 #include "ui/account_edit.h"
+#include "ui/program_windows.h"
 #include "ui/spin_field.h"
 #include "window_fixture.h"
 
@@ -136,6 +142,46 @@ TEST_F(FileActions, OpenedModelIsSelectedAndShapesThePages) {
   QTabWidget* pages = window().pageControl();
   EXPECT_TRUE(pages->isTabVisible(pages->indexOf(find<QWidget>("TBSGPRS"))));
   EXPECT_EQ(pages->currentIndex(), 0);
+}
+
+TEST(FileDialogs, EachActionShowsItsNamedDialog) {
+  QTemporaryDir dir;
+  MainWindow::Options options;  // the real file dialogs
+  options.settingsPath = dir.filePath(QStringLiteral("settings2000.ini"));
+  ProgramWindows program(options);
+  MainWindow& w = program.main();
+  w.show();
+  const struct {
+    const char* trigger;
+    bool isAction;
+    const char* dialog;
+    QFileDialog::AcceptMode mode;
+  } cases[] = {
+      {"OpenEvents", true, "DlgOpenEvents", QFileDialog::AcceptOpen},
+      {"SaveEvents", true, "DlgSaveEvents", QFileDialog::AcceptSave},
+      {"Button6", false, "DlgOpenCustom", QFileDialog::AcceptOpen},
+      {"Button1", false, "DlgSaveCustom", QFileDialog::AcceptSave},
+      {"OpenConfig", true, "", QFileDialog::AcceptOpen},
+  };
+  for (const auto& c : cases) {
+    QString shown;
+    int mode = -1;
+    QObject guard;
+    QTimer::singleShot(0, &guard, [&] {
+      if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+        shown = d->objectName();
+        mode = d->acceptMode();
+        d->reject();
+      }
+    });
+    if (c.isAction) {
+      w.action(QString::fromLatin1(c.trigger))->trigger();
+    } else {
+      w.findChild<QPushButton*>(QString::fromLatin1(c.trigger))->click();
+    }
+    EXPECT_EQ(mode, c.mode) << c.trigger;
+    EXPECT_EQ(shown, QString::fromLatin1(c.dialog)) << c.trigger;
+  }
 }
 
 }  // namespace
