@@ -1,5 +1,7 @@
 // Block reads and writes, their retries and failures, and the transfer commands.
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -151,6 +153,27 @@ TEST(ConfigUpload, AnImageThatCouldNotTakeAnEditorsValueIsNotSent) {
   t.rig.hooks.messagesError = "Mensagem 3";
   EXPECT_FALSE(t.rig.transfers->ActSendMessagesExecute());
   EXPECT_TRUE(t.memory.writes.empty());
+}
+
+TEST(Trace, NoByteOfTheAccessCodesReachesTheFrameTrace) {
+  // Access codes are secrets: a trace of a download and an upload of the configuration
+  // must not show them, on either channel.
+  const link::Bytes codes = {0x83, 0x0A, 0x6A, 0x84, 0x62, 0xAA, 0x50, 0x24, 0x13};
+  auto containsCodes = [&](const link::Bytes& frame) {
+    return std::search(frame.begin(), frame.end(), codes.begin(), codes.end()) != frame.end();
+  };
+  for (const bool modem : {false, true}) {
+    SCOPED_TRACE(modem ? "modem" : "tcp");
+    TransferRig t(modem);
+    std::copy(codes.begin(), codes.end(), t.memory.memory.begin());
+    ASSERT_TRUE(t.rig.transfers->ConfigDownloadExecute());
+    ASSERT_TRUE(std::equal(codes.begin(), codes.end(), t.rig.image.bytes.begin()));
+    ASSERT_TRUE(t.rig.transfers->ConfigUploadExecute());
+    ASSERT_FALSE(t.rig.trace.frames.empty());
+    for (const auto& [outgoing, frame] : t.rig.trace.frames) {
+      EXPECT_FALSE(containsCodes(frame)) << (outgoing ? "sent" : "received");
+    }
+  }
 }
 
 TEST(WriteBlock, TheEchoFollowsTheFirmwareByte) {

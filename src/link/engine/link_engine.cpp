@@ -154,10 +154,34 @@ void LinkEngine::traceEvent(const std::string& text) {
   }
 }
 
-void LinkEngine::traceFrame(bool outgoing, ByteView bytes) {
-  if (trace_.framesEnabled()) {
-    trace_.frame(outgoing, bytes);
+namespace {
+
+// Panel addresses 0..191 hold the users' access codes: a trace (which an installer sends
+// on) shows no byte of them. Reads and writes are addressed by bytes 2-3 of the request.
+constexpr unsigned kAccessCodesEnd = 192;
+
+bool touchesAccessCodes(ByteView request) {
+  if (request.size() < 5 ||
+      (request[1] != command::MemoryRead && request[1] != command::MemoryWrite &&
+       request[1] != command::EventCodeWrite)) {
+    return false;
   }
+  return static_cast<unsigned>(request[2] << 8 | request[3]) < kAccessCodesEnd;
+}
+
+}  // namespace
+
+void LinkEngine::traceFrame(bool outgoing, ByteView bytes) {
+  if (!trace_.framesEnabled()) {
+    return;
+  }
+  if (!outgoing && touchesAccessCodes(tx_)) {
+    // The reply to a read of the access codes (or the echo of their write): shown as its
+    // length only.
+    traceEvent("<< " + std::to_string(bytes.size()) + " bytes (bloco com senhas, não mostrado)");
+    return;
+  }
+  trace_.frame(outgoing, bytes);
 }
 
 // ---------------------------------------------------------------------------
@@ -247,19 +271,26 @@ void LinkEngine::setRequest(ByteView packet) {
   tx_.assign(packet.begin(), packet.end());
 }
 
+// The packet as the trace shows it: the password pairs of a login and the data of a write of
+// the access codes masked (the checksum is left as sent).
+Bytes LinkEngine::tracedPacket(const Bytes& packet) const {
+  Bytes shown = packet;
+  if (packet.size() > 4 && packet[1] == command::Login) {
+    std::fill(shown.begin() + 2, shown.begin() + 5, 0xFF);
+  } else if (packet.size() > 7 && packet[1] != command::MemoryRead && touchesAccessCodes(packet)) {
+    std::fill(shown.begin() + 5, shown.end() - 2, 0xFF);
+  }
+  return shown;
+}
+
 void LinkEngine::writePacket(const Bytes& packet) {
-  const bool login = packet.size() > 4 && packet[1] == command::Login;
   if (session_.TcpConnected) {
     const auto frame = buildDataFrame(packet);
     if (!frame) {
       return;
     }
     if (trace_.framesEnabled()) {
-      Bytes shown = *frame;
-      if (login) {
-        std::fill(shown.begin() + 4, shown.begin() + 7, 0xFF);  // password pairs masked
-      }
-      traceFrame(true, shown);
+      traceFrame(true, buildDataFrame(tracedPacket(packet)).value_or(Bytes{}));
     }
     tcp_.write(*frame);
     noteDataFrameSent(link_);
@@ -270,17 +301,10 @@ void LinkEngine::writePacket(const Bytes& packet) {
     traceEvent("sem conexão TCP: pacote não enviado");
     return;
   }
-  const Bytes framed = frameSerial(packet);
   if (trace_.framesEnabled()) {
-    if (login) {
-      Bytes masked = packet;
-      std::fill(masked.begin() + 2, masked.begin() + 5, 0xFF);  // password pairs masked
-      traceFrame(true, frameSerial(masked));
-    } else {
-      traceFrame(true, framed);
-    }
+    traceFrame(true, frameSerial(tracedPacket(packet)));
   }
-  serial_.write(framed);
+  serial_.write(frameSerial(packet));
 }
 
 void LinkEngine::SendPacket(bool countProgress) {

@@ -92,6 +92,7 @@ class LinkEngine {
   // The request to send next: bytes 0..L (length, code, data), no checksum.
   void setRequest(ByteView packet);
   std::uint8_t requestCode() const { return tx_.size() > 1 ? tx_[1] : 0; }
+  Bytes tracedPacket(const Bytes& packet) const;
   // Sends the request (checksum and framing added) on the active channel.
   void SendPacket(bool countProgress);
   // Services events while LinkStatus holds `waiting`, IdleTicks is below
