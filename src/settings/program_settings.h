@@ -17,6 +17,9 @@ struct FactoryDefaults {
   QString AccessPassword = QString::fromLatin1(kShippedAccessPassword);  // six digits
   QString MasterCode = QString::fromLatin1(kShippedMasterCode);          // four digits
   QString InstallerCode = QString::fromLatin1(kShippedInstallerCode);    // four digits
+  // Where a newer program is to be had, named at the end of the notice a panel that needs
+  // one causes; empty by default (key MakerWebAddress).
+  QString MakerWebAddress;
 
   friend bool operator==(const FactoryDefaults&, const FactoryDefaults&) = default;
 };

@@ -186,6 +186,7 @@ ProgramSettings SettingsFile::load() {
   text(kModemStrings, "HangString", settings.HangString);
   text(kIpStrings, "ExternalRecieverIP", settings.ExternalRecieverIP);
   text(kIpStrings, "LocalReceiverIP", settings.LocalReceiverIP);
+  text(kFactory, "MakerWebAddress", factory.MakerWebAddress);
 
   SerialSettings& serial = settings.Serial;
   text(kSerial, "Port", serial.Port);

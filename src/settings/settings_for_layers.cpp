@@ -26,6 +26,7 @@ link::LinkSettings linkSettingsOf(const ProgramSettings& s) {
   l.localReceiverIp = s.LocalReceiverIP.toStdString();
   l.portName = s.Serial.Port.toStdString();
   l.portDevice = QFile::encodeName(s.Serial.devicePath()).toStdString();
+  l.makerWebAddress = s.Factory.MakerWebAddress.toStdString();
   return l;
 }
 

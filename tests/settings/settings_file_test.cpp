@@ -170,14 +170,19 @@ TEST_F(SettingsFileTest, FactoryValuesCanBeOverridden) {
   };
   const Case cases[] = {
       {"[Factory]\nAccessPassword=112233\nMasterCode=1111\nInstallerCode=2222\n",
-       {QStringLiteral("112233"), QStringLiteral("1111"), QStringLiteral("2222")},
+       {QStringLiteral("112233"), QStringLiteral("1111"), QStringLiteral("2222"), {}},
        "112233"},
       // The stored password still wins over the factory one.
       {"[factory]\naccesspassword=112233\n[General]\nPassword=445566\n",
-       {QStringLiteral("112233"), QStringLiteral("8306"), QStringLiteral("8462")},
+       {QStringLiteral("112233"), QStringLiteral("8306"), QStringLiteral("8462"), {}},
        "445566"},
       // Malformed overrides keep the shipped values.
       {"[Factory]\nAccessPassword=1122\nMasterCode=83060\nInstallerCode=84a2\n", FactoryDefaults{},
+       "502413"},
+      // The maker's web address, empty unless set.
+      {"[Factory]\nMakerWebAddress=exemplo.com.br/zelvox\n",
+       {QStringLiteral("502413"), QStringLiteral("8306"), QStringLiteral("8462"),
+        QStringLiteral("exemplo.com.br/zelvox")},
        "502413"},
   };
   for (const Case& c : cases) {

@@ -25,6 +25,10 @@ TEST(SettingsForLayers, TheEngineGetsModemStringsAsTheModemsBytesAndThePortAsADe
   EXPECT_EQ(l.receiverPort, 9010);
   EXPECT_EQ(l.panelPort, 9009);
 
+  EXPECT_EQ(l.makerWebAddress, "");
+  s.Factory.MakerWebAddress = QStringLiteral("exemplo.com.br");
+  EXPECT_EQ(linkSettingsOf(s).makerWebAddress, "exemplo.com.br");
+
   s.Serial.Port = QStringLiteral("/dev/ttyUSB0");
   EXPECT_EQ(linkSettingsOf(s).portDevice, "/dev/ttyUSB0");
 }
