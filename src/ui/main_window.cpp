@@ -492,6 +492,9 @@ void MainWindow::collectState() {
 
 void MainWindow::applyPresentation() {
   image::EditorPresentation& p = state_.presentation;
+  // The connected panel's firmware decides what it can take; offline the firmware byte
+  // passes every rule, so every feature is offered.
+  image::ApplyFirmwareRules(p, session_.PanelFirmware);
   auto find = [this](const char* name) {
     return PageControl1_->findChild<QWidget*>(QString::fromLatin1(name));
   };

@@ -220,6 +220,26 @@ TEST_F(Editors, ThirdOpeningEventCannotBeUnchecked) {
   EXPECT_EQ(list->item(2)->checkState(), Qt::Unchecked);
 }
 
+// Rendering the image again (a download, an opened file) keeps the firmware rules of the
+// connected panel; offline every list and the DTMF level are offered again.
+TEST_F(Editors, ConnectedFirmwareRulesOutliveARenderOfTheImage) {
+  const struct {
+    bool connected;
+    std::uint8_t firmware;
+    bool offered;
+  } cases[] = {{true, 0x12, false}, {true, 0x13, true}, {false, 0x90, true}};
+  auto* dtmf = find<QWidget>("SEDTMFLevel");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.firmware);
+    window().session() = image::PanelSession{c.connected, 0x08, c.firmware};
+    window().ShowEEPROM();
+    EXPECT_EQ(find<QWidget>("CLBEventosHabOpen")->isEnabled(), c.offered);
+    EXPECT_EQ(find<QWidget>("CLBEventosHabClose")->isEnabled(), c.offered);
+    EXPECT_EQ(dtmf->isVisibleTo(dtmf->parentWidget()), c.offered);
+    EXPECT_EQ(find<QWidget>("LDTMFLevel")->isEnabled(), c.offered);
+  }
+}
+
 TEST_F(Editors, ModelChoiceShapesThePages) {
   const struct {
     int model;
