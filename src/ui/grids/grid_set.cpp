@@ -71,6 +71,12 @@ void GridSet::showEditorState() {
   }
 }
 
+void GridSet::showNames() {
+  for (NameGrid* grid : names_) {
+    grid->refresh();
+  }
+}
+
 void GridSet::commitEditors() {
   pass_->closeCellEditor();
   zones_->closeCellEditor();

@@ -39,6 +39,9 @@ class GridSet : public QObject {
   // change): open editors are dropped, since what they hold was typed over
   // cells that have been replaced, and the grids show the record.
   void showEditorState();
+  // The keypad names of the record have been replaced (a messages download): only the
+  // name grids show the record anew, the others keep their open editors.
+  void showNames();
   // Open cell editors store what they hold, so the record is complete.
   void commitEditors();
 

@@ -1,9 +1,12 @@
 #include "ui/session/window_transfer_hooks.h"
 
+#include <QTabWidget>
+
 #include "image/editor_sync.h"
 #include "messages/message_area.h"
 #include "online/online_monitor.h"
 #include "ui/grids/codes_grid.h"
+#include "ui/grids/grid_set.h"
 #include "ui/main_window.h"
 
 namespace zelvox::ui::session {
@@ -61,9 +64,13 @@ void WindowTransferHooks::eventCodesDownloaded() {
 }
 
 void WindowTransferHooks::ShowMessages() {
+  // Only the names came from the panel: the other editors keep what the user has typed
+  // and not yet stored.
   messages::ShowMessages(main_.configImage(), main_.editorState().names);
-  main_.showEditorState();
-  emit main_.editorStateShown();
+  if (auto* grids =
+          main_.pageControl()->findChild<grids::GridSet*>(QStringLiteral("ConfigGrids"))) {
+    grids->showNames();
+  }
 }
 
 std::optional<std::string> WindowTransferHooks::UpdateMessages() {

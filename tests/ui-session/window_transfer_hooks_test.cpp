@@ -1,0 +1,62 @@
+// The transfer steps that belong to the main window's editors, on the real window: what
+// a download or the first status reply puts into the editors, and what it leaves alone.
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "messages/message_area.h"
+#include "online/online_monitor.h"
+#include "ui/main_window.h"
+#include "ui/program_windows.h"
+#include "ui/session/window_transfer_hooks.h"
+#include "ui/spin_field.h"
+
+namespace zelvox::ui::session {
+namespace {
+
+class WindowTransferHooksTest : public ::testing::Test {
+ protected:
+  WindowTransferHooksTest() {
+    MainWindow::Options options;
+    options.settingsPath = dir.filePath(QStringLiteral("settings2000.ini"));
+    program = std::make_unique<ProgramWindows>(options);
+    hooks = std::make_unique<WindowTransferHooks>(main(), monitor);
+    main().show();
+  }
+
+  MainWindow& main() { return program->main(); }
+
+  template <typename W>
+  W* find(const char* name) {
+    W* w = main().pageControl()->findChild<W*>(QString::fromLatin1(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+
+  QString firstZoneName() {
+    auto* grid = find<QTableView>("SGNameZones");
+    return grid ? grid->model()->index(0, 1).data().toString().trimmed() : QString();
+  }
+
+  QTemporaryDir dir;
+  std::unique_ptr<ProgramWindows> program;
+  online::OnlineMonitor monitor;
+  std::unique_ptr<WindowTransferHooks> hooks;
+};
+
+TEST_F(WindowTransferHooksTest, DownloadedNamesLeaveTheOtherEditorsAsTyped) {
+  auto* entryA = find<SpinField>("SpinEdit2");
+  entryA->setValue(77);  // typed, not yet stored
+  messages::MensagemParaTeclado(main().configImage(), 0x0800, "Sala");
+  hooks->ShowMessages();
+  EXPECT_EQ(firstZoneName(), QStringLiteral("Sala"));
+  EXPECT_EQ(entryA->value(), 77);
+}
+
+}  // namespace
+}  // namespace zelvox::ui::session
