@@ -1,6 +1,7 @@
 // The transfer steps that belong to the main window's editors, on the real window: what
 // a download or the first status reply puts into the editors, and what it leaves alone.
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -13,6 +14,7 @@
 #include "online/online_monitor.h"
 #include "ui/main_window.h"
 #include "ui/program_windows.h"
+#include "ui/radio_group.h"
 #include "ui/session/window_transfer_hooks.h"
 #include "ui/spin_field.h"
 
@@ -55,6 +57,28 @@ TEST_F(WindowTransferHooksTest, DownloadedNamesLeaveTheOtherEditorsAsTyped) {
   messages::MensagemParaTeclado(main().configImage(), 0x0800, "Sala");
   hooks->ShowMessages();
   EXPECT_EQ(firstZoneName(), QStringLiteral("Sala"));
+  EXPECT_EQ(entryA->value(), 77);
+}
+
+TEST_F(WindowTransferHooksTest, ModelFollowsThePanelWhileEditsTheImageCannotTakeStay) {
+  auto* entryA = find<SpinField>("SpinEdit2");
+  entryA->setValue(77);
+  QLineEdit* account = nullptr;
+  for (QLineEdit* e : main().pageControl()->findChildren<QLineEdit*>(QStringLiteral("MaskEdit1"))) {
+    account = e;
+  }
+  ASSERT_NE(account, nullptr);
+  account->setText(QStringLiteral("GG00"));
+  main().session() = image::PanelSession{true, 0x1E, 0x20};
+
+  // The first status reply: the write-back stops at the account, the model follows.
+  ASSERT_TRUE(hooks->UpdateEEPROM().has_value());
+  hooks->followPanelModel();
+  EXPECT_EQ(main().editorState().RadioGroup_modelo_KVR, 3);
+  EXPECT_TRUE(find<RadioGroup>("RadioGroup_modelo_KVR")->button(3)->isChecked());
+  QTabWidget* pages = main().pageControl();
+  EXPECT_TRUE(pages->isTabVisible(pages->indexOf(find<QWidget>("TBSMonIP"))));
+  EXPECT_EQ(account->displayText(), QStringLiteral("GG00"));
   EXPECT_EQ(entryA->value(), 77);
 }
 
