@@ -52,22 +52,22 @@ void EditorBindings::bind(image::TimeOfDay State::*field, QTimeEdit* time) {
 
 void EditorBindings::bind(std::string State::*field, QLineEdit* edit) {
   bindings_.push_back({[=](const State& s) { edit->setText(fromCp1252(s.*field)); },
-                       [=](State& s) { s.*field = toCp1252(edit->text()); }});
+                       [=](State& s) { s.*field = toCp1252(edit->text()); }, field});
 }
 
 void EditorBindings::bind(std::string State::*field, AccountEdit* edit) {
   bindings_.push_back({[=](const State& s) { edit->setAccount(fromCp1252(s.*field)); },
-                       [=](State& s) { s.*field = toCp1252(edit->account()); }});
+                       [=](State& s) { s.*field = toCp1252(edit->account()); }, field});
 }
 
 void EditorBindings::bind(std::string State::*field, IpAddressEdit* edit) {
   bindings_.push_back({[=](const State& s) { edit->setAddress(fromCp1252(s.*field)); },
-                       [=](State& s) { s.*field = toCp1252(edit->address()); }});
+                       [=](State& s) { s.*field = toCp1252(edit->address()); }, field});
 }
 
 void EditorBindings::bindMasked(std::string State::*field, QLineEdit* edit) {
   bindings_.push_back({[=](const State& s) { edit->setText(fromCp1252(s.*field)); },
-                       [=](State& s) { s.*field = toCp1252(edit->displayText()); }});
+                       [=](State& s) { s.*field = toCp1252(edit->displayText()); }, field});
 }
 
 void EditorBindings::bindChecks(QListWidget* list, std::size_t count,
@@ -92,6 +92,14 @@ void EditorBindings::bindChecks(QListWidget* list, std::size_t count,
 void EditorBindings::show(const State& state) const {
   for (const Binding& b : bindings_) {
     b.show(state);
+  }
+}
+
+void EditorBindings::show(const State& state, std::string State::*field) const {
+  for (const Binding& b : bindings_) {
+    if (b.text == field) {
+      b.show(state);
+    }
   }
 }
 

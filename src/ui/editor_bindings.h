@@ -49,12 +49,15 @@ class EditorBindings {
   }
 
   void show(const State& state) const;
+  // Renders only the editors of the text member `field`.
+  void show(const State& state, std::string State::*field) const;
   void collect(State& state) const;
 
  private:
   struct Binding {
     std::function<void(const State&)> show;
     std::function<void(State&)> collect;
+    std::string State::*text = nullptr;  // the text member shown, for text editors
   };
   void bindChecks(QListWidget* list, std::size_t count,
                   std::function<bool(const State&, std::size_t)> get,

@@ -31,7 +31,6 @@
 #include "events/event_code_table.h"
 #include "events/event_file.h"
 #include "events/event_rows.h"
-#include "image/codecs.h"
 #include "image/default_image.h"
 #include "image/kvr_file.h"
 #include "messages/message_area.h"
@@ -141,16 +140,6 @@ FileKind codesKind() {
           false,
           "DlgOpenCustom",
           "DlgSaveCustom"};
-}
-
-// An account as its field shows it after a write-back: the stored digits in
-// upper-case hexadecimal.
-std::string accountText(const image::ConfigImage& image, std::size_t offset) {
-  const QString text = QStringLiteral("%1%2")
-                           .arg(image::DecodeDigitPair(image[offset]), 2, 16, QLatin1Char('0'))
-                           .arg(image::DecodeDigitPair(image[offset + 1]), 2, 16, QLatin1Char('0'))
-                           .toUpper();
-  return text.toStdString();
 }
 
 }  // namespace
@@ -533,11 +522,11 @@ image::UpdateResult MainWindow::UpdateEEPROM() {
   PageControl1_->setCurrentIndex(0);
   image::UpdateResult result = image::UpdateEEPROM(state_, image_, session_);
   if (result) {
-    // The account fields show the stored form of what was typed.
-    state_.MaskEdit1 = accountText(image_, 512);
-    state_.MaskEdit2 = accountText(image_, 514);
+    // The write-back refilled the account fields with the stored form of what was typed;
+    // every other editor keeps what it shows.
     showing_ = true;
-    bindings_.show(state_);
+    bindings_.show(state_, &image::EditorState::MaskEdit1);
+    bindings_.show(state_, &image::EditorState::MaskEdit2);
     showing_ = false;
   }
   return result;

@@ -109,6 +109,20 @@ TEST_F(Editors, EmptyNumericFieldReadsAsItsMinimum) {
   EXPECT_EQ(smart->value(), 10);
 }
 
+// A save refills only the account fields with their stored form; every other editor keeps
+// what it shows.
+TEST_F(Editors, WriteBackRefillsOnlyTheAccountFields) {
+  auto* smart = find<SpinField>("SpinEdit4");
+  textOf(smart)->clear();
+  auto* account = find<AccountEdit>("MaskEdit1");
+  account->setAccount(QStringLiteral("12"));
+  ASSERT_TRUE(window().UpdateEEPROM().ok());
+  EXPECT_EQ(account->account(), QStringLiteral("1200"));
+  EXPECT_EQ(window().editorState().MaskEdit1, "1200");
+  EXPECT_EQ(smart->text(), QString());
+  EXPECT_EQ(window().editorState().SpinEdit4, 10);
+}
+
 // Each row sets one editor, writes the editors back and checks the image
 // bytes, then changes the image and checks that the editor shows it.
 TEST_F(Editors, EditorsWriteAndShowTheirImageFields) {
