@@ -179,6 +179,27 @@ TEST_F(SettingsDialogTest, PasswordChange) {
   }
 }
 
+// The password fields hold six digit places: a click anywhere and typing replaces digits,
+// letters are refused, and a place emptied with Delete reads as "0".
+TEST_F(SettingsDialogTest, PasswordFieldsOverwriteTheirSixPlaces) {
+  open();
+  auto* fresh = find<QLineEdit>("MaskEdit2");
+  QTest::mouseClick(fresh, Qt::LeftButton, {}, QPoint(2, fresh->height() / 2));
+  QTest::keyClicks(fresh, QStringLiteral("1a2"));
+  EXPECT_EQ(fresh->text(), QStringLiteral("120000"));
+  fresh->selectAll();
+  QTest::keyClicks(fresh, QStringLiteral("1234567"));
+  EXPECT_EQ(fresh->text(), QStringLiteral("123456"));
+  fresh->setCursorPosition(2);
+  QTest::keyClick(fresh, Qt::Key_Delete);
+
+  typeInto("MaskEdit1", QStringLiteral("502413"));
+  typeInto("MaskEdit3", QStringLiteral("120456"));
+  find<QPushButton>("Button2")->click();
+  EXPECT_EQ(notices, QStringList{kChanged});
+  EXPECT_EQ(panelPassword, QStringLiteral("120456"));
+}
+
 TEST_F(SettingsDialogTest, OkWithoutTouchingThePasswordsNoticesOnlyAfterAReset) {
   open();
   find<QLineEdit>("MaskEdit2")->setText(QStringLiteral("123"));

@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include <array>
@@ -41,11 +40,13 @@ const QString kPasswordReset = QStringLiteral("000000");
 
 using form::named;
 
-QLineEdit* passwordField(const char* name, QObject* owner) {
+// Marks a place of a password field that holds no digit (emptied with Delete or Backspace).
+constexpr char16_t kPasswordBlank = u'_';
+
+// Six digit places; a typed digit replaces the one at the cursor, wherever the user clicked.
+QLineEdit* passwordField(const char* name) {
   auto* e = named(new QLineEdit, name);
-  e->setMaxLength(kPasswordDigits);
-  e->setValidator(
-      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,6}")), owner));
+  e->setInputMask(QStringLiteral("999999;") + QChar(kPasswordBlank));
   e->setEchoMode(QLineEdit::Password);
   e->setStyleSheet(QStringLiteral("lineedit-password-character: 35;"));  // '#'
   return e;
@@ -76,9 +77,9 @@ SettingsDialog::SettingsDialog(settings::SettingsFile& file, SettingsDialogHost 
           named(new QRadioButton(fromUtf8("Em outro computador")), "RBExternalRecieverIP")),
       LblRecieverIP_(named(new QLabel(fromUtf8("Endereço IP Local")), "LblRecieverIP")),
       JvIPRecieverIP_(named(new IpAddressEdit, "JvIPRecieverIP")),
-      MaskEdit1_(passwordField("MaskEdit1", this)),
-      MaskEdit2_(passwordField("MaskEdit2", this)),
-      MaskEdit3_(passwordField("MaskEdit3", this)),
+      MaskEdit1_(passwordField("MaskEdit1")),
+      MaskEdit2_(passwordField("MaskEdit2")),
+      MaskEdit3_(passwordField("MaskEdit3")),
       Button2_(named(new QPushButton(fromUtf8("O&k")), "Button2")),
       Button1_(named(new QPushButton(fromUtf8("&Cancelar")), "Button1")) {
   setObjectName(QStringLiteral("TForm2"));
@@ -237,8 +238,14 @@ void SettingsDialog::EdtModemInitStringChange() {
 }
 
 QString SettingsDialog::passwordOf(const QLineEdit* field) {
-  // Positions left empty read as "0".
-  return field->text().leftJustified(kPasswordDigits, u'0', true);
+  // Places left empty read as "0". text() drops them, closing the gap, so the field's own
+  // content (all six places) is read where the platform offers it.
+  QString places = field->inputMethodQuery(Qt::ImSurroundingText).toString();
+  if (places.size() != kPasswordDigits) {
+    places = field->text();
+  }
+  places.replace(QChar(kPasswordBlank), u'0');
+  return places.leftJustified(kPasswordDigits, u'0', true);
 }
 
 void SettingsDialog::Button2Click() {
