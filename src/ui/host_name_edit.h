@@ -5,7 +5,8 @@
 namespace zelvox::ui {
 
 // A server host-name field: at most 40 characters, and no character above
-// code 126 can be typed (the panel resolves plain ASCII names only).
+// code 126 can be typed, pasted or dropped in (the panel resolves plain ASCII
+// names only).
 class HostNameEdit : public QLineEdit {
   Q_OBJECT
 
@@ -16,6 +17,10 @@ class HostNameEdit : public QLineEdit {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  // Drops what the user put in (a paste, a drop) that no key could have typed.
+  void dropRefusedCharacters();
 };
 
 }  // namespace zelvox::ui

@@ -1,5 +1,6 @@
 // The configuration editors: typing rules, binding to the image, model profiles.
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -89,6 +90,35 @@ TEST_F(Editors, TypingRulesOfTheFields) {
     EXPECT_EQ(edit->displayText(), QString::fromUtf8(c.shown));
     leave(w);
     EXPECT_EQ(edit->displayText(), QString::fromUtf8(c.afterLeaving));
+  }
+}
+
+// What no key could type into a host-name field does not come in by the clipboard or a
+// drop either; the rest of the pasted text does, where the cursor was.
+TEST_F(Editors, HostNameFieldsFilterPastedText) {
+  const struct {
+    const char* how;
+    std::function<void(QLineEdit*)> put;
+  } cases[] = {
+      {"Ctrl+V",
+       [](QLineEdit* e) {
+         QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+         QApplication::sendEvent(e, &paste);
+       }},
+      {"menu", [](QLineEdit* e) { e->paste(); }},
+      {"drop", [](QLineEdit* e) { e->insert(QString::fromUtf8("sé.ção.br")); }},
+  };
+  for (const char* name : {"EdtDNSDestino1", "EdtDNSDestino2"}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(name) + " " + c.how);
+      auto* edit = find<QLineEdit>(name);
+      edit->setText(QStringLiteral("ab"));
+      edit->setCursorPosition(1);
+      QGuiApplication::clipboard()->setText(QString::fromUtf8("sé.ção.br"));
+      c.put(edit);
+      EXPECT_EQ(edit->text(), QStringLiteral("as.o.brb"));
+      EXPECT_EQ(edit->cursorPosition(), 7);
+    }
   }
 }
 
