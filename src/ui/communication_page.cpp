@@ -3,10 +3,10 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 
+#include "image/editor_item_lists.h"
 #include "image/model_table.h"
 #include "ui/account_edit.h"
 #include "ui/editor_bindings.h"
-#include "ui/editor_item_lists.h"
 #include "ui/form_helpers.h"
 
 namespace zelvox::ui {
@@ -63,8 +63,10 @@ CommunicationPage::CommunicationPage(EditorBindings& b, QWidget* parent) : QWidg
                    "Sobreposição de secretária eletrônica"),
                 2, 0, 1, 2);
 
-  RadioGroup* proto1 = form::radios("RadioGroup2", "Protocolo Monitoramento #1", kProtocolItems);
-  RadioGroup* proto2 = form::radios("RadioGroup3", "Protocolo Monitoramento #2", kProtocolItems);
+  RadioGroup* proto1 =
+      form::radios("RadioGroup2", "Protocolo Monitoramento #1", image::kProtocolItems);
+  RadioGroup* proto2 =
+      form::radios("RadioGroup3", "Protocolo Monitoramento #2", image::kProtocolItems);
   RadioGroup* mode = form::radios("RadioGroup4", "Modo de Reportagem", image::kReportModesBasic);
   b.bind(&State::RadioGroup2, proto1);
   b.bind(&State::RadioGroup3, proto2);

@@ -2,8 +2,8 @@
 
 #include <QHBoxLayout>
 
+#include "image/editor_item_lists.h"
 #include "ui/editor_bindings.h"
-#include "ui/editor_item_lists.h"
 #include "ui/form_helpers.h"
 
 namespace zelvox::ui {
@@ -11,7 +11,8 @@ namespace zelvox::ui {
 using State = image::EditorState;
 
 GeneralPage2::GeneralPage2(EditorBindings& b, QWidget* parent) : QWidget(parent) {
-  RadioGroup* wiring = form::radios("RadioGroup5", "Ligação dos Sensores", kSensorWiringItems, 2);
+  RadioGroup* wiring =
+      form::radios("RadioGroup5", "Ligação dos Sensores", image::kSensorWiringItems, 2);
   b.bind(&State::RadioGroup5, wiring);
 
   QLabel* note = form::label(
@@ -28,8 +29,8 @@ GeneralPage2::GeneralPage2(EditorBindings& b, QWidget* parent) : QWidget(parent)
     (new QVBoxLayout(g))->addWidget(list);
     return g;
   };
-  QListWidget* open = form::checkList("CLBEventosHabOpen", kOpeningEventItems);
-  QListWidget* close = form::checkList("CLBEventosHabClose", kClosingEventItems);
+  QListWidget* open = form::checkList("CLBEventosHabOpen", image::kOpeningEventItems);
+  QListWidget* close = form::checkList("CLBEventosHabClose", image::kClosingEventItems);
   b.bind(&State::CLBEventosHabOpen, open);
   b.bind(&State::CLBEventosHabClose, close);
 

@@ -4,8 +4,8 @@
 #include <QGridLayout>
 #include <QRadioButton>
 
+#include "image/editor_item_lists.h"
 #include "ui/editor_bindings.h"
-#include "ui/editor_item_lists.h"
 #include "ui/form_helpers.h"
 #include "ui/host_name_edit.h"
 #include "ui/ip_address_edit.h"
@@ -69,7 +69,7 @@ IpMonitoringPage::IpMonitoringPage(EditorBindings& b, QWidget* parent) : QWidget
     v->addWidget(g);
   }
   RadioGroup* priority =
-      form::radios("RGEthGPRSPrio", "Prioridade na comunicação", kLinkPriorityItems, 2);
+      form::radios("RGEthGPRSPrio", "Prioridade na comunicação", image::kLinkPriorityItems, 2);
   b.bind(&State::RGEthGPRSPrio, priority);
   v->addWidget(priority);
   v->addStretch(1);

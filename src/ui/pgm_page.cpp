@@ -2,8 +2,8 @@
 
 #include <QHBoxLayout>
 
+#include "image/editor_item_lists.h"
 #include "ui/editor_bindings.h"
-#include "ui/editor_item_lists.h"
 #include "ui/form_helpers.h"
 
 namespace zelvox::ui {
@@ -28,8 +28,8 @@ PgmPage::PgmPage(EditorBindings& b, QWidget* parent) : QWidget(parent) {
   };
   auto* h = new QHBoxLayout(this);
   for (const Output& o : outputs) {
-    RadioGroup* event = form::radios(o.eventName, o.eventCaption, kPgmEventItems);
-    RadioGroup* mode = form::radios(o.modeName, "Modo", kPgmModeItems);
+    RadioGroup* event = form::radios(o.eventName, o.eventCaption, image::kPgmEventItems);
+    RadioGroup* mode = form::radios(o.modeName, "Modo", image::kPgmModeItems);
     b.bind(o.event, event);
     b.bind(o.mode, mode);
     QGroupBox* g = form::group(o.group, o.caption);

@@ -4,8 +4,8 @@
 #include <QLineEdit>
 
 #include "grid_fixture.h"
+#include "image/pass_codes.h"
 #include "ui/grids/banded_delegate.h"
-#include "ui/grids/pass_codes.h"
 #include "ui/grids/pass_grid.h"
 #include "ui/grids/pass_grid_model.h"
 
@@ -39,12 +39,12 @@ TEST(PassCodes, ShownAndLoadedByRowAndOption) {
   };
   for (const ShownCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.code << "/" << c.extension << " row " << c.row);
-    EXPECT_EQ(displayedCode(c.code, c.extension, c.row, c.six), c.shown);
-    EXPECT_EQ(codeEditorText(c.code, c.extension, c.row, c.six), c.loaded);
+    EXPECT_EQ(image::displayedCode(c.code, c.extension, c.row, c.six), c.shown);
+    EXPECT_EQ(image::codeEditorText(c.code, c.extension, c.row, c.six), c.loaded);
   }
-  EXPECT_EQ(codeEditorMask(63, false), "0000; ");
-  EXPECT_EQ(codeEditorMask(64, false), "000000; ");
-  EXPECT_EQ(codeEditorMask(1, true), "000000; ");
+  EXPECT_EQ(image::codeEditorMask(63, false), "0000; ");
+  EXPECT_EQ(image::codeEditorMask(64, false), "000000; ");
+  EXPECT_EQ(image::codeEditorMask(1, true), "000000; ");
 }
 
 struct StoreCase {
@@ -75,7 +75,7 @@ TEST(PassCodes, StoreOnLeavingTheEditor) {
     SCOPED_TRACE(c.what);
     std::string code = "1234";
     std::string extension = "00";
-    EXPECT_EQ(storeEditedCode(c.text, c.changed, c.row, c.six, code, extension), c.stored);
+    EXPECT_EQ(image::storeEditedCode(c.text, c.changed, c.row, c.six, code, extension), c.stored);
     EXPECT_EQ(code, c.code);
     EXPECT_EQ(extension, c.extension);
   }

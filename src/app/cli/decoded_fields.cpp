@@ -9,16 +9,16 @@
 #include <string_view>
 
 #include "events/event_code_table.h"
+#include "image/cell_number.h"
+#include "image/editor_item_lists.h"
 #include "image/editor_state.h"
 #include "image/editor_sync.h"
+#include "image/grid_items.h"
 #include "image/grid_labels.h"
 #include "image/model_table.h"
+#include "image/pass_codes.h"
 #include "messages/cp1252.h"
 #include "messages/message_area.h"
-#include "ui/editor_item_lists.h"
-#include "ui/grids/cell_text.h"
-#include "ui/grids/grid_items.h"
-#include "ui/grids/pass_codes.h"
 
 namespace zelvox::cli {
 namespace {
@@ -71,7 +71,7 @@ std::string itemText(Items items, int index) {
 
 std::string cellItem(Items items, std::string_view cell) {
   // A cell that is no number paints as item 0, as the grid repaints it.
-  const long v = ui::grids::cellNumber(cell).value_or(0);
+  const long v = image::cellNumber(cell).value_or(0);
   return itemText(items, static_cast<int>(std::clamp<long>(v, 0, 1 << 20)));
 }
 
@@ -97,22 +97,21 @@ using Sink = std::vector<DecodedField>;
 // --- Grid rows ---------------------------------------------------------------
 
 void passGridRows(const View& v, std::string_view page, Sink& out) {
-  static constexpr std::array<Items, 4> kPermissionItems{
-      ui::grids::kPartitionRightItems, ui::grids::kPartitionRightItems, ui::grids::kArmingItems,
-      ui::grids::kBypassItems};
+  static constexpr std::array<Items, 4> kPermissionItems{image::kPartitionRightItems,
+                                                         image::kPartitionRightItems,
+                                                         image::kArmingItems, image::kBypassItems};
   const EditorState& s = v.state;
   for (int row = 1; row < image::kPassGridRows; ++row) {
     const auto& cells = s.PassGrid[static_cast<std::size_t>(row)];
     FieldRecord record;
-    record.emplace_back(
-        utf8(image::kPassGridHeaders[1]),
-        ui::grids::displayedCode(cells[1], cells[6], row, s.ChkBoxSenhaSeisDigitos));
+    record.emplace_back(utf8(image::kPassGridHeaders[1]),
+                        image::displayedCode(cells[1], cells[6], row, s.ChkBoxSenhaSeisDigitos));
     const bool permissions = row >= 2 && row <= 61 && !cells[1].empty();
     for (int c = 2; c <= 5; ++c) {
       const auto col = static_cast<std::size_t>(c);
       record.emplace_back(utf8(image::kPassGridHeaders[col]),
                           permissions ? cellItem(kPermissionItems[col - 2], cells[col])
-                                      : std::string(ui::grids::kNotApplicable));
+                                      : std::string(image::kNotApplicable));
     }
     out.push_back({std::string(page), "PassGrid[" + std::to_string(row) + "]", utf8(cells[0]),
                    std::move(record)});
@@ -126,13 +125,13 @@ void zonesGridRows(const View& v, std::string_view page, Sink& out) {
     const bool restricted = image::isRestrictedZone(s.RadioGroup_modelo_KVR, zone);
     auto header = [](int c) { return utf8(image::kZonesGridHeaders[static_cast<std::size_t>(c)]); };
     FieldRecord record;
-    record.emplace_back(header(1), cellItem(ui::grids::kZonePartitionItems, cells[1]));
-    record.emplace_back(header(2), cellItem(ui::grids::kYesNoItems, cells[2]));
-    record.emplace_back(header(3), cellItem(ui::grids::kZoneTypeItems, cells[3]));
+    record.emplace_back(header(1), cellItem(image::kZonePartitionItems, cells[1]));
+    record.emplace_back(header(2), cellItem(image::kYesNoItems, cells[2]));
+    record.emplace_back(header(3), cellItem(image::kZoneTypeItems, cells[3]));
     for (int c = 4; c <= 8; ++c) {
       const bool notApplicable = restricted && (c == 4 || c == 5 || c == 7);
-      record.emplace_back(header(c), notApplicable ? std::string(ui::grids::kNotApplicable)
-                                                   : cellItem(ui::grids::kYesNoItems,
+      record.emplace_back(header(c), notApplicable ? std::string(image::kNotApplicable)
+                                                   : cellItem(image::kYesNoItems,
                                                               cells[static_cast<std::size_t>(c)]));
     }
     out.push_back({std::string(page), "ZonesGrid[" + std::to_string(zone) + "]",
@@ -158,11 +157,12 @@ void checkListRows(const std::array<bool, N>& checks, const std::array<std::stri
 }
 
 void openingEventRows(const View& v, std::string_view page, Sink& out) {
-  checkListRows(v.state.CLBEventosHabOpen, ui::kOpeningEventItems, "CLBEventosHabOpen", page, out);
+  checkListRows(v.state.CLBEventosHabOpen, image::kOpeningEventItems, "CLBEventosHabOpen", page,
+                out);
 }
 
 void closingEventRows(const View& v, std::string_view page, Sink& out) {
-  checkListRows(v.state.CLBEventosHabClose, ui::kClosingEventItems, "CLBEventosHabClose", page,
+  checkListRows(v.state.CLBEventosHabClose, image::kClosingEventItems, "CLBEventosHabClose", page,
                 out);
 }
 
@@ -320,7 +320,7 @@ const std::vector<FieldEntry>& fieldTable() {
       ZX_BOOL(kGeral1, ChkBoxSabotagemFiacao),
       ZX_BOOL(kGeral1, ChkBoxNaoGerarDisparos),
 
-      ZX_LIST(kGeral2, RadioGroup5, &fixedItems<ui::kSensorWiringItems>),
+      ZX_LIST(kGeral2, RadioGroup5, &fixedItems<image::kSensorWiringItems>),
       FieldEntry{kGeral2, {}, Rows{&openingEventRows}},
       FieldEntry{kGeral2, {}, Rows{&closingEventRows}},
 
@@ -335,8 +335,8 @@ const std::vector<FieldEntry>& fieldTable() {
       ZX_INT(kComunicacao, SpinEdit1),
       ZX_BOOL(kComunicacao, ChkBoxCallBack),
       ZX_BOOL(kComunicacao, ChkBoxSobrePosSecretEletr),
-      ZX_LIST(kComunicacao, RadioGroup2, &fixedItems<ui::kProtocolItems>),
-      ZX_LIST(kComunicacao, RadioGroup3, &fixedItems<ui::kProtocolItems>),
+      ZX_LIST(kComunicacao, RadioGroup2, &fixedItems<image::kProtocolItems>),
+      ZX_LIST(kComunicacao, RadioGroup3, &fixedItems<image::kProtocolItems>),
       ZX_LIST(kComunicacao, RadioGroup4, &reportModeItems),
       ZX_INT(kComunicacao, SpinEdit7),
       ZX_BOOL(kComunicacao, CBPeriodicTestTime),
@@ -351,10 +351,10 @@ const std::vector<FieldEntry>& fieldTable() {
       ZX_BOOL(kComunicacao, CBBlockRepTblEv),
       ZX_BOOL(kComunicacao, CBBlockRepWrongCode),
 
-      ZX_LIST(kPgm, RadioGroupPGM1, &fixedItems<ui::kPgmEventItems>),
-      ZX_LIST(kPgm, RadioGroupPGM1mode, &fixedItems<ui::kPgmModeItems>),
-      ZX_LIST(kPgm, RadioGroupPGM2, &fixedItems<ui::kPgmEventItems>),
-      ZX_LIST(kPgm, RadioGroupPGM2mode, &fixedItems<ui::kPgmModeItems>),
+      ZX_LIST(kPgm, RadioGroupPGM1, &fixedItems<image::kPgmEventItems>),
+      ZX_LIST(kPgm, RadioGroupPGM1mode, &fixedItems<image::kPgmModeItems>),
+      ZX_LIST(kPgm, RadioGroupPGM2, &fixedItems<image::kPgmEventItems>),
+      ZX_LIST(kPgm, RadioGroupPGM2mode, &fixedItems<image::kPgmModeItems>),
 
       FieldEntry{kMensagens, {}, Rows{&nameGridRows}},
 
@@ -379,7 +379,7 @@ const std::vector<FieldEntry>& fieldTable() {
                  &networkPages},
       FieldEntry{kMonitoramentoIp, "SEPortaIP2", IntField{&EditorState::SEPortaIP2}, &networkPages},
       FieldEntry{kMonitoramentoIp, "RGEthGPRSPrio",
-                 ListField{&EditorState::RGEthGPRSPrio, &fixedItems<ui::kLinkPriorityItems>},
+                 ListField{&EditorState::RGEthGPRSPrio, &fixedItems<image::kLinkPriorityItems>},
                  &networkPages},
 
       FieldEntry{kEthernet, "RBDHCPEnabled",

@@ -1,7 +1,5 @@
 #include "ui/grids/cell_text.h"
 
-#include <charconv>
-
 #include "messages/cp1252.h"
 
 namespace zelvox::ui::grids {
@@ -12,34 +10,6 @@ QString cellToQString(std::string_view cp1252) {
 
 std::string cellFromQString(const QString& text) {
   return messages::cp1252FromUtf8(text.toStdString());
-}
-
-std::optional<long> cellNumber(std::string_view cell) {
-  if (!cell.empty() && cell.front() == '+') {
-    cell.remove_prefix(1);
-    if (!cell.empty() && cell.front() == '-') {
-      return std::nullopt;
-    }
-  }
-  if (cell.empty()) {
-    return std::nullopt;
-  }
-  long value = 0;
-  const char* end = cell.data() + cell.size();
-  const auto [ptr, ec] = std::from_chars(cell.data(), end, value);
-  if (ec != std::errc() || ptr != end) {
-    return std::nullopt;
-  }
-  return value;
-}
-
-std::string_view trimBlanks(std::string_view cell) {
-  const auto first = cell.find_first_not_of(' ');
-  if (first == std::string_view::npos) {
-    return {};
-  }
-  const auto last = cell.find_last_not_of(' ');
-  return cell.substr(first, last - first + 1);
 }
 
 }  // namespace zelvox::ui::grids

@@ -3,10 +3,11 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include "image/cell_number.h"
+#include "image/grid_items.h"
+#include "image/pass_codes.h"
 #include "ui/grids/banded_delegate.h"
 #include "ui/grids/cell_text.h"
-#include "ui/grids/grid_items.h"
-#include "ui/grids/pass_codes.h"
 #include "ui/grids/pass_grid_model.h"
 
 namespace zelvox::ui::grids {
@@ -18,11 +19,11 @@ constexpr int kExtensionColumn = 6;
 ChoiceList permissionEditor(int column) {
   switch (column) {
     case 4:
-      return {"ComboBox3", kArmingItems};
+      return {"ComboBox3", image::kArmingItems};
     case 5:
-      return {"ComboBox2", kBypassItems};
+      return {"ComboBox2", image::kBypassItems};
     default:
-      return {"ComboBox1", kPartitionRightItems};
+      return {"ComboBox1", image::kPartitionRightItems};
   }
 }
 
@@ -38,7 +39,8 @@ class PassGridDelegate : public BandedDelegate {
     if (index.column() == kCodeColumn) {
       auto* edit = new QLineEdit(parent);
       edit->setObjectName(QStringLiteral("MEdtPasswd"));
-      edit->setInputMask(QString::fromStdString(codeEditorMask(row, model_.sixDigitCodes())));
+      edit->setInputMask(
+          QString::fromStdString(image::codeEditorMask(row, model_.sixDigitCodes())));
       edit->setAlignment(Qt::AlignCenter);
       edit->setFrame(false);
       colourEditor(edit, index);
@@ -54,13 +56,13 @@ class PassGridDelegate : public BandedDelegate {
   void setEditorData(QWidget* editor, const QModelIndex& index) const override {
     const int row = PassGridModel::gridRow(index);
     if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
-      edit->setText(QString::fromStdString(codeEditorText(model_.cell(row, kCodeColumn),
-                                                          model_.cell(row, kExtensionColumn), row,
-                                                          model_.sixDigitCodes())));
+      edit->setText(QString::fromStdString(image::codeEditorText(model_.cell(row, kCodeColumn),
+                                                                 model_.cell(row, kExtensionColumn),
+                                                                 row, model_.sixDigitCodes())));
       edit->setModified(false);
       edit->setCursorPosition(0);
     } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-      showChoice(combo, cellNumber(model_.cell(row, index.column())));
+      showChoice(combo, image::cellNumber(model_.cell(row, index.column())));
     }
   }
 

@@ -4,9 +4,10 @@
 #include <optional>
 #include <span>
 
+#include "image/cell_number.h"
+#include "image/grid_items.h"
+#include "image/pass_codes.h"
 #include "ui/grids/cell_text.h"
-#include "ui/grids/grid_items.h"
-#include "ui/grids/pass_codes.h"
 
 namespace zelvox::ui::grids {
 namespace {
@@ -23,11 +24,11 @@ bool ordinaryUserRow(int gridRow) {
 std::span<const std::string_view> permissionItems(int column) {
   switch (column) {
     case 4:
-      return kArmingItems;
+      return image::kArmingItems;
     case 5:
-      return kBypassItems;
+      return image::kBypassItems;
     default:
-      return kPartitionRightItems;
+      return image::kPartitionRightItems;
   }
 }
 
@@ -79,13 +80,13 @@ QVariant PassGridModel::data(const QModelIndex& index, int role) const {
   }
   if (column == kCodeColumn) {
     return QString::fromStdString(
-        displayedCode(cell(row, kCodeColumn), cell(row, kExtensionColumn), row, sixDigits_));
+        image::displayedCode(cell(row, kCodeColumn), cell(row, kExtensionColumn), row, sixDigits_));
   }
   if (column >= kFirstPermission && column <= kLastPermission) {
     if (!ordinaryUserRow(row) || cell(row, kCodeColumn).empty()) {
-      return QString::fromUtf8(kNotApplicable.data(), kNotApplicable.size());
+      return QString::fromUtf8(image::kNotApplicable.data(), image::kNotApplicable.size());
     }
-    return itemText(permissionItems(column), cellNumber(cell(row, column)).value_or(0));
+    return itemText(permissionItems(column), image::cellNumber(cell(row, column)).value_or(0));
   }
   return cellToQString(cell(row, column));
 }
@@ -121,8 +122,8 @@ bool PassGridModel::setData(const QModelIndex& index, const QVariant& value, int
 }
 
 bool PassGridModel::storeCode(int row, const QString& editorText, bool changed) {
-  if (!storeEditedCode(editorText.toStdString(), changed, row, sixDigits_, cell(row, kCodeColumn),
-                       cell(row, kExtensionColumn))) {
+  if (!image::storeEditedCode(editorText.toStdString(), changed, row, sixDigits_,
+                              cell(row, kCodeColumn), cell(row, kExtensionColumn))) {
     return false;
   }
   // The permission cells of the row show "N/A" or their items again.
@@ -143,7 +144,7 @@ void PassGridModel::refresh() {
   sixDigits_ = state_.ChkBoxSenhaSeisDigitos;
   for (int row = 2; row <= 61; ++row) {
     for (int column = kFirstPermission; column <= kLastPermission; ++column) {
-      if (!cellNumber(cell(row, column))) {
+      if (!image::cellNumber(cell(row, column))) {
         cell(row, column).assign(1, '0');
       }
     }

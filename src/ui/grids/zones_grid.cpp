@@ -2,9 +2,10 @@
 
 #include <QComboBox>
 
+#include "image/cell_number.h"
+#include "image/grid_items.h"
 #include "ui/grids/banded_delegate.h"
 #include "ui/grids/cell_text.h"
-#include "ui/grids/grid_items.h"
 #include "ui/grids/zones_grid_model.h"
 
 namespace zelvox::ui::grids {
@@ -13,11 +14,11 @@ namespace {
 ChoiceList choiceList(int column) {
   switch (column) {
     case 1:
-      return {"ComboBox5", kZonePartitionItems};
+      return {"ComboBox5", image::kZonePartitionItems};
     case 3:
-      return {"ComboBox6", kZoneTypeItems};
+      return {"ComboBox6", image::kZoneTypeItems};
     default:
-      return {"ComboBox9", kYesNoItems};
+      return {"ComboBox9", image::kYesNoItems};
   }
 }
 
@@ -36,7 +37,7 @@ class ZonesGridDelegate : public BandedDelegate {
 
   void setEditorData(QWidget* editor, const QModelIndex& index) const override {
     showChoice(static_cast<QComboBox*>(editor),
-               cellNumber(model_.cell(ZonesGridModel::zone(index), index.column())));
+               image::cellNumber(model_.cell(ZonesGridModel::zone(index), index.column())));
   }
 
   // Only a pick stores a value.

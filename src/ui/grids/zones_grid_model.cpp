@@ -7,9 +7,10 @@
 #include <algorithm>
 #include <span>
 
+#include "image/cell_number.h"
+#include "image/grid_items.h"
 #include "image/model_table.h"
 #include "ui/grids/cell_text.h"
-#include "ui/grids/grid_items.h"
 
 namespace zelvox::ui::grids {
 namespace {
@@ -17,11 +18,11 @@ namespace {
 std::span<const std::string_view> columnItems(int column) {
   switch (column) {
     case 1:
-      return kZonePartitionItems;
+      return image::kZonePartitionItems;
     case 3:
-      return kZoneTypeItems;
+      return image::kZoneTypeItems;
     default:
-      return kYesNoItems;
+      return image::kYesNoItems;
   }
 }
 
@@ -75,9 +76,9 @@ QVariant ZonesGridModel::data(const QModelIndex& index, int role) const {
         return QString::number(z);
       }
       if (notApplicable(z, column)) {
-        return utf8(kNotApplicable);
+        return utf8(image::kNotApplicable);
       }
-      const long v = cellNumber(cell(z, column)).value_or(0);
+      const long v = image::cellNumber(cell(z, column)).value_or(0);
       const auto items = columnItems(column);
       return v >= 0 && v < static_cast<long>(items.size())
                  ? utf8(items[static_cast<std::size_t>(v)])
@@ -104,7 +105,7 @@ Qt::ItemFlags ZonesGridModel::flags(const QModelIndex& index) const {
   const int z = zone(index);
   // Column 0, "N/A" cells and cells that do not hold a number open no editor.
   if (index.column() != 0 && !notApplicable(z, index.column()) &&
-      cellNumber(cell(z, index.column()))) {
+      image::cellNumber(cell(z, index.column()))) {
     f |= Qt::ItemIsEditable;
   }
   return f;

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-namespace zelvox::ui::grids {
+namespace zelvox::image {
 
 // Items of the grids' choice editors, in index order: a cell holds the index of
 // its item as decimal text. UTF-8.
@@ -24,4 +24,4 @@ inline constexpr std::array<std::string_view, 2> kYesNoItems{"Não", "Sim"};
 // Shown in cells that do not apply to the slot or the model.
 inline constexpr std::string_view kNotApplicable = "N/A";
 
-}  // namespace zelvox::ui::grids
+}  // namespace zelvox::image

@@ -1,11 +1,11 @@
-#include "ui/grids/pass_codes.h"
+#include "image/pass_codes.h"
 
 #include <cstdio>
 #include <optional>
 
-#include "ui/grids/cell_text.h"
+#include "image/cell_number.h"
 
-namespace zelvox::ui::grids {
+namespace zelvox::image {
 namespace {
 
 // n written with at least `width` digits (leading zeros).
@@ -82,4 +82,4 @@ bool storeEditedCode(std::string_view text, bool changed, int row, bool sixDigit
   return modified;
 }
 
-}  // namespace zelvox::ui::grids
+}  // namespace zelvox::image

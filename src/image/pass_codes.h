@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace zelvox::ui::grids {
+namespace zelvox::image {
 
 // How the users grid shows, loads and stores a code. A code lives in two cells
 // of its row: the code cell (column 1, the first four digits; empty = the slot
@@ -42,4 +42,4 @@ std::string codeEditorText(std::string_view codeCell, std::string_view extension
 bool storeEditedCode(std::string_view text, bool changed, int row, bool sixDigitOption,
                      std::string& codeCell, std::string& extensionCell);
 
-}  // namespace zelvox::ui::grids
+}  // namespace zelvox::image
