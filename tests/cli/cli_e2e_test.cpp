@@ -346,16 +346,24 @@ TEST_F(CliEndToEnd, TheWindowsSettingsFileGivesPasswordAndReceiver) {
   Simulator sim({"--no-tcp", "--receiver", "0", "--account", "4321:E:password=654321"});
   ASSERT_TRUE(sim.ready());
   std::filesystem::create_directories(path("config/zelvox"));
-  std::ofstream(path("config/zelvox/settings2000.ini"))
-      << "[General]\nPassword=654321\n[IP Strings]\nLocalReceiverIP=0\n"
-         "ExternalRecieverIP=127.0.0.1\n";
-  const CliResult r = cli(q({"--account", "4321", "--port", sim.port("receiver"), "status"}));
-  EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_NE(r.out.find("Modelo: KVR 510"), std::string::npos) << r.out;
-  // The command line's password wins over the stored one.
-  const CliResult wrong = cli(
-      q({"--account", "4321", "--port", sim.port("receiver"), "--password", "502413", "status"}));
-  EXPECT_EQ(wrong.exitCode, 1);
+  // The receiver at a stored address, and the receiver "on this computer": that
+  // one answers on loopback whatever other interfaces the computer has, and the
+  // stored external address is not used for it.
+  const char* const receivers[] = {"LocalReceiverIP=0\nExternalRecieverIP=127.0.0.1\n",
+                                   "LocalReceiverIP=1\nExternalRecieverIP=127.0.0.2\n"};
+  for (const char* receiver : receivers) {
+    SCOPED_TRACE(receiver);
+    std::ofstream(path("config/zelvox/settings2000.ini"))
+        << "[General]\nPassword=654321\n[IP Strings]\n"
+        << receiver;
+    const CliResult r = cli(q({"--account", "4321", "--port", sim.port("receiver"), "status"}));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("Modelo: KVR 510"), std::string::npos) << r.out;
+    // The command line's password wins over the stored one.
+    const CliResult wrong = cli(
+        q({"--account", "4321", "--port", sim.port("receiver"), "--password", "502413", "status"}));
+    EXPECT_EQ(wrong.exitCode, 1);
+  }
 }
 
 TEST_F(CliEndToEnd, SigtermEndsTheRunWithOneHundredThirty) {

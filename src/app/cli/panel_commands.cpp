@@ -119,9 +119,10 @@ class PanelRun {
         pump_(qtPump_, line.timeoutScale),
         window_(console.err, connectRequest(line), options.showProgress),
         settings_(linkSettingsFor(line, options.settings)),
+        // A receiver program "on this computer" answers on loopback.
         engine_(link::LinkEngine::Dependencies{pump_, serial_, tcp_, window_, trace_,
                                                [this] { return settings_; },
-                                               [] { return link::GetLocalIP(); }}),
+                                               [] { return link::LocalReceiverAddress(); }}),
         hooks_(image_, monitor_, [this] { return panelModelIndex(); }),
         transfers_(engine_, hooks_, image_),
         online_(engine_, monitor_, hooks_, [this] { window_.setOnlinePage(true); }) {
