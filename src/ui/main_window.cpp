@@ -32,6 +32,7 @@
 #include "events/event_file.h"
 #include "events/event_rows.h"
 #include "image/default_image.h"
+#include "image/editor_item_lists.h"
 #include "image/kvr_file.h"
 #include "messages/message_area.h"
 #include "settings/settings_file.h"
@@ -41,7 +42,6 @@
 #include "ui/cp1252.h"
 #include "ui/debug_window.h"
 #include "ui/disconnect_dialog.h"
-#include "ui/editor_item_lists.h"
 #include "ui/ethernet_page.h"
 #include "ui/event_codes_page.h"
 #include "ui/events_page.h"
@@ -175,11 +175,12 @@ void MainWindow::FormCreate() {
   setStatusText(0, QStringLiteral("Pronto"));
   setStatusText(2, QStringLiteral("Desconectado"));
 
-  // Program settings; a missing or broken file gives the defaults.
-  settingsFile_ = std::make_unique<settings::SettingsFile>(
-      options_.settingsPath.isEmpty() ? settings::defaultSettingsPath() : options_.settingsPath);
-  settings_ = settingsFile_->load();
-  PanelPassword_ = settings_.PanelPassword;
+  // Program settings; a missing or broken file gives the defaults. The window needs only
+  // the factory codes: the access password and the modem settings are the session's.
+  const settings::ProgramSettings settings =
+      settings::SettingsFile(options_.settingsPath.isEmpty() ? settings::defaultSettingsPath()
+                                                             : options_.settingsPath)
+          .load();
   // InitModem: the link engine opens and initialises the modem here when the
   // settings enable it.
 
@@ -188,7 +189,7 @@ void MainWindow::FormCreate() {
   // The factory default configuration. The codes come from the factory
   // defaults, never from the stored access password.
   image::DefaultConfiguration def =
-      image::makeDefaultConfiguration(settings::factoryCodesOf(settings_));
+      image::makeDefaultConfiguration(settings::factoryCodesOf(settings));
   image_ = def.image;
   state_ = def.state;
   showState();
@@ -549,7 +550,7 @@ void MainWindow::CLBEventosHabOpenClick() {
     return;  // rendering the image is not a click
   }
   auto* list = PageControl1_->findChild<QListWidget*>(QStringLiteral("CLBEventosHabOpen"));
-  QListWidgetItem* item = list->item(kAlwaysReportedOpeningEvent);
+  QListWidgetItem* item = list->item(image::kAlwaysReportedOpeningEvent);
   if (item && item->checkState() != Qt::Checked) {
     item->setCheckState(Qt::Checked);
   }

@@ -13,7 +13,6 @@
 #include "image/config_image.h"
 #include "image/editor_state.h"
 #include "image/editor_sync.h"
-#include "settings/program_settings.h"
 #include "ui/editor_bindings.h"
 #include "ui/file_chooser.h"
 
@@ -22,10 +21,6 @@ class QDialog;
 class QLabel;
 class QTabWidget;
 class QToolBar;
-
-namespace zelvox::settings {
-class SettingsFile;
-}
 
 namespace zelvox::ui {
 
@@ -49,8 +44,9 @@ struct AuxiliaryWindows {
 };
 
 // The main window: pages, actions, menus, toolbars and status bar. It owns the
-// working state (configuration image, editor state, event buffer, settings)
-// and shows it; the editors are views of the editor-state record.
+// working state (configuration image, editor state, event buffer) and shows it;
+// the editors are views of the editor-state record. The program settings and the
+// access password belong to the link's session.
 class MainWindow : public QMainWindow {
   Q_OBJECT
 
@@ -116,8 +112,6 @@ class MainWindow : public QMainWindow {
   const events::EventBuffer& eventBuffer() const { return events_; }
   // Events downloaded from the panel (its ring and next-slot byte) into the list.
   void EventsDownloaded(std::span<const std::uint8_t> ring, std::uint8_t eventLogIndex);
-  const settings::ProgramSettings& programSettings() const { return settings_; }
-  const QString& PanelPassword() const { return PanelPassword_; }
   // The configuration file last opened or saved; empty for none.
   const QString& configFile() const { return configFile_; }
 
@@ -160,9 +154,6 @@ class MainWindow : public QMainWindow {
   image::PanelSession session_;
   events::EventBuffer events_;
   events::CefStaging cefStaging_;
-  settings::ProgramSettings settings_;
-  std::unique_ptr<settings::SettingsFile> settingsFile_;
-  QString PanelPassword_;
 
   EditorBindings bindings_;
   QMap<QString, QAction*> actions_;

@@ -2,11 +2,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include "link/engine/link_engine.h"
+#include "settings/settings_file.h"
 #include "ui/program_windows.h"
 #include "ui/session/connect_dialog.h"
 #include "ui/session/session_binding.h"
@@ -72,6 +75,32 @@ TEST_F(ProgramWindowsTest, SevenWindowsInTheStartOrderOneOfEach) {
   EXPECT_FALSE(binding->settingsDialog().PasswordEdited);
 
   EXPECT_EQ(modalOpenedBy(main.action(QStringLiteral("Configuration"))), QStringLiteral("TForm2"));
+}
+
+// The access password the program starts with is the one stored in the settings file, or
+// the factory default; the session holds it, the window keeps no copy.
+TEST_F(ProgramWindowsTest, AccessPasswordAtStartIsTheStoredOne) {
+  const char* const stored[] = {nullptr, "123456"};
+  for (const char* password : stored) {
+    SCOPED_TRACE(password ? password : "none");
+    const QString path = dir.filePath(QStringLiteral("settings2000.ini"));
+    QFile::remove(path);
+    if (password) {
+      settings::ProgramSettings s;
+      s.ModemDisabled = QStringLiteral("1");
+      s.PanelPassword = QString::fromLatin1(password);
+      ASSERT_TRUE(settings::SettingsFile(path, sessionOptions().protector).save(s).ok());
+    } else {
+      QFile file(path);  // no password stored
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write("[General]\r\nModemDisabled=1\r\n");
+    }
+    ProgramWindows program(windowOptions(), SessionBinding::factory(sessionOptions()));
+    SessionBinding* binding = SessionBinding::of(program);
+    ASSERT_NE(binding, nullptr);
+    binding->engine().InitModem();  // the start sequence's settings step
+    EXPECT_EQ(binding->engine().session().PanelPassword, password ? password : "502413");
+  }
 }
 
 TEST_F(ProgramWindowsTest, WithoutASessionThereIsNoSettingsOrConnectDialog) {

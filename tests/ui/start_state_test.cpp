@@ -40,7 +40,6 @@ TEST_F(StartState, CaptionPagesAndStatusAfterStart) {
   EXPECT_EQ(window().statusText(1), QString());
   EXPECT_EQ(window().statusText(2), QStringLiteral("Desconectado"));
   EXPECT_EQ(window().configImage(), image::makeDefaultImage());
-  EXPECT_EQ(window().PanelPassword(), QStringLiteral("502413"));
 }
 
 class StartWithSettings : public WindowFixture {
@@ -50,8 +49,9 @@ class StartWithSettings : public WindowFixture {
   }
 };
 
-TEST_F(StartWithSettings, StoredPasswordIsUsedButTheDefaultImageKeepsTheFactoryPassword) {
-  EXPECT_EQ(window().PanelPassword(), QStringLiteral("123456"));
+// The stored access password is the session's (its start is tested with the session);
+// the window's default image never takes it.
+TEST_F(StartWithSettings, DefaultImageKeepsTheFactoryPasswordWhateverIsStored) {
   const image::ConfigImage& img = window().configImage();
   // Slot 63 ("Config. Remota"): 502413; slot 0 ("Master"): the factory code 1111 + "00".
   EXPECT_EQ(img[189], 0x5A);
