@@ -194,7 +194,8 @@ void MainWindow::FormCreate() {
   state_ = def.state;
   showState();
   refreshEventCodes();
-  ShowEvents();
+  // The events grid starts with its headers only; it shows the list from the first
+  // download or open on.
   PageControl1_->setCurrentIndex(0);
 
   resize(initialSize());

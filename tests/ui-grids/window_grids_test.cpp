@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -70,7 +71,22 @@ TEST_F(WindowGridsTest, StartShowsTheFactoryConfiguration) {
   EXPECT_EQ(shown(codes, 153, 2), QStringLiteral("0D"));
   auto* events = find<EventsGrid>("EventsGrid");
   ASSERT_NE(events, nullptr);
+  // No events before the first download or open: the headers over empty rows, the last one
+  // current and in view.
   ASSERT_EQ(events->rowCount(), 256);
+  EXPECT_EQ(events->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Evento"));
+  for (int row : {1, 128, 256}) {
+    for (int column = 0; column < events->columnCount(); ++column) {
+      EXPECT_EQ(shown(events, row, column), QString()) << row << "," << column;
+    }
+  }
+  EXPECT_EQ(events->currentRow(), 255);
+  showPageOf(events);
+  EXPECT_EQ(events->verticalScrollBar()->value(), events->verticalScrollBar()->maximum());
+  EXPECT_GT(events->verticalScrollBar()->maximum(), 0);
+
+  // Opening (even a cancelled open) shows the list: 256 rows of "-" numbered 1 to 256.
+  window().OpenEventsExecute();
   EXPECT_EQ(shown(events, 256, 0), QStringLiteral("256"));
   EXPECT_EQ(shown(events, 256, 2), QStringLiteral("-"));
 }

@@ -174,6 +174,7 @@ TEST_F(OnlinePageTest, TroubleTickerShowsTroublesInRedBold) {
   EXPECT_EQ(bottom->foreground().color(), QColor(Qt::red));
   EXPECT_TRUE(bottom->font().bold());
   EXPECT_EQ(list->focusPolicy(), Qt::NoFocus);
+  EXPECT_EQ(list->currentRow(), 5);  // the last row, as from the start
   // Only rows 0-3 fit.
   EXPECT_LT(list->viewport()->height(), list->rowViewportPosition(4) + list->rowHeight(4));
 }

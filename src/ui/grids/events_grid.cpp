@@ -29,6 +29,11 @@ EventsGrid::EventsGrid(QWidget* parent) : GridBehaviour<QTableWidget>(parent) {
   }
   setMinimumWidth(total + 24);
   horizontalHeader()->setStretchLastSection(true);
+  // Until the first download or open: the headers over empty rows, scrolled to the end
+  // with the last row current.
+  setRowCount(static_cast<int>(events::EventBuffer::kSlots));
+  setCurrentCell(rowCount() - 1, 0);
+  scrollToBottom();
 }
 
 void EventsGrid::showEvents(const events::EventBuffer& buffer, std::uint8_t panelFirmware) {

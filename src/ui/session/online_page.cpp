@@ -124,6 +124,9 @@ void OnlinePage::build() {
     item->setFont(troubleFont);
     SGShowTrouble_->setItem(row, 0, item);
   }
+  // The last row is current; the ticker's view stays on its first rows.
+  SGShowTrouble_->setAutoScroll(false);
+  SGShowTrouble_->setCurrentCell(online::kTroubleRows - 1, 0);
   (new QVBoxLayout(troubles))->addWidget(SGShowTrouble_);
 
   // "Saídas PGM e sirene".
