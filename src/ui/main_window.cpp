@@ -251,13 +251,16 @@ void MainWindow::buildMenusAndToolbars() {
   QMenuBar* bar = menuBar();
   bar->setObjectName(QStringLiteral("ActionMainMenuBar1"));
 
-  // A menu entry that shows another caption than its action: it follows the
-  // action's state and runs it, and takes the action's caption once that
-  // changes (a session renames CallPanel to "Desconectar").
-  auto alias = [this](QMenu* menu, const char* name, std::string_view caption) {
+  // A menu or toolbar entry that shows another caption than its action: it follows the
+  // action's state and runs it, and takes the action's caption once that changes (a
+  // session renames CallPanel to "Desconectar"). Menu entries are named <action>Menu,
+  // toolbar entries <action>Tool.
+  auto alias = [this](QWidget* container, const char* name, std::string_view caption) {
     QAction* target = action(QString::fromLatin1(name));
-    auto* entry = new QAction(fromUtf8(caption), menu);
-    entry->setObjectName(QStringLiteral("%1Menu").arg(target->objectName()));
+    auto* entry = new QAction(fromUtf8(caption), container);
+    entry->setObjectName(target->objectName() + (qobject_cast<QMenu*>(container)
+                                                     ? QStringLiteral("Menu")
+                                                     : QStringLiteral("Tool")));
     const QString original = target->text();
     const QString shown = entry->text();
     auto sync = [entry, target, original, shown] {
@@ -269,7 +272,7 @@ void MainWindow::buildMenusAndToolbars() {
     sync();
     connect(target, &QAction::changed, entry, sync);
     connect(entry, &QAction::triggered, target, &QAction::trigger);
-    menu->addAction(entry);
+    container->addAction(entry);
   };
 
   QMenu* file = bar->addMenu(fromUtf8("&Abrir"));
@@ -290,20 +293,32 @@ void MainWindow::buildMenusAndToolbars() {
   QMenu* help = bar->addMenu(fromUtf8("A&juda"));
   help->addAction(action(QStringLiteral("About")));
 
-  auto toolbar = [this](const char* name, std::string_view title,
-                        std::initializer_list<const char*> entries) {
+  // Toolbar entries: an action, with the caption the toolbar shows for it when that differs.
+  struct ToolEntry {
+    const char* name;
+    std::string_view caption = {};
+  };
+  auto toolbar = [this, &alias](const char* name, std::string_view title,
+                                std::initializer_list<ToolEntry> entries) {
     QToolBar* t = addToolBar(fromUtf8(title));
     t->setObjectName(QString::fromLatin1(name));
     t->setToolButtonStyle(Qt::ToolButtonFollowStyle);
-    for (const char* entry : entries) {
-      t->addAction(action(QString::fromLatin1(entry)));
+    for (const ToolEntry& entry : entries) {
+      if (entry.caption.empty()) {
+        t->addAction(action(QString::fromLatin1(entry.name)));
+      } else {
+        alias(t, entry.name, entry.caption);
+      }
     }
     return t;
   };
   toolbar("ActionToolBar1", "Arquivos",
-          {"Exit", "SaveEvents", "OpenEvents", "SaveConfig", "OpenConfig"});
+          {{"Exit"}, {"SaveEvents"}, {"OpenEvents"}, {"SaveConfig"}, {"OpenConfig"}});
   toolbar("ActionToolBar2", "Comunicação",
-          {"CallPanel", "ConfigDownload", "ConfigUpload", "EventsDownload"});
+          {{"CallPanel", "&Conectar ao painel..."},
+           {"ConfigDownload"},
+           {"ConfigUpload", "E&nviar configurações"},
+           {"EventsDownload"}});
 }
 
 void MainWindow::buildPages() {

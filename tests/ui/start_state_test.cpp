@@ -88,6 +88,44 @@ TEST_F(StartState, ActionsStartEnabledExceptTheTransfers) {
   EXPECT_EQ(find<QAction>("CallPanelMenu")->text(), QStringLiteral("Desconectar"));
 }
 
+// The toolbars show their actions in order; the communication toolbar gives two of them
+// captions of its own, which run and follow their actions like the menu's.
+TEST_F(StartState, ToolbarsShowTheirEntriesInOrder) {
+  const struct {
+    const char* toolbar;
+    QStringList captions;
+  } cases[] = {
+      {"ActionToolBar1",
+       {"Sai&r", "Sa&lvar eventos...", "A&brir eventos...", "&Salvar configurações...",
+        "&Abrir configurações..."}},
+      {"ActionToolBar2",
+       {"&Conectar ao painel...", "&Baixar configurações", "E&nviar configurações",
+        "Baixar &eventos"}},
+  };
+  for (const auto& c : cases) {
+    QStringList shown;
+    for (const QAction* a : find<QToolBar>(c.toolbar)->actions()) {
+      shown << a->text();
+    }
+    EXPECT_EQ(shown, c.captions) << c.toolbar;
+  }
+  for (const char* name : {"CallPanel", "ConfigUpload"}) {
+    SCOPED_TRACE(name);
+    QAction* target = window().action(QString::fromLatin1(name));
+    auto* entry = find<QAction>((std::string(name) + "Tool").c_str());
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->icon().cacheKey(), target->icon().cacheKey());
+    target->setEnabled(true);
+    QSignalSpy triggered(target, &QAction::triggered);
+    entry->trigger();
+    EXPECT_EQ(triggered.count(), 1);
+    target->setEnabled(false);
+    EXPECT_FALSE(entry->isEnabled());
+  }
+  window().action(QStringLiteral("CallPanel"))->setText(QStringLiteral("Desconectar"));
+  EXPECT_EQ(find<QAction>("CallPanelTool")->text(), QStringLiteral("Desconectar"));
+}
+
 TEST_F(StartState, ActionsShowTheIconsOfTheIconList) {
   const struct {
     const char* name;
