@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "e2e/sim_process.h"
 #include "image/default_image.h"
@@ -429,6 +430,30 @@ TEST_F(SessionWindowTest, DownloadFromAKvr518NE) {
     codeShown = codeShown || (codes->item(0, column) && codes->item(0, column)->text() == "42");
   }
   EXPECT_TRUE(codeShown);
+}
+
+// A panel below firmware 1.3 keeps its event lists disabled and its DTMF level hidden for
+// the whole session, through a download of its configuration.
+TEST_F(SessionWindowTest, OldFirmwareRulesHoldThroughADownload) {
+  start({QStringLiteral("--firmware"), QStringLiteral("12")});
+  connectByAddress();
+  ASSERT_TRUE(engine().session().Connected) << notices.join(u'|').toStdString();
+  ASSERT_TRUE(runUntil([this] { return transfersReady(); }, 5000));
+  QWidget* pages = main().pageControl();
+  auto* dtmf = in<QWidget>(pages, "SEDTMFLevel");
+  auto offered = [&] {
+    return std::vector<bool>{in<QWidget>(pages, "CLBEventosHabOpen")->isEnabled(),
+                             in<QWidget>(pages, "CLBEventosHabClose")->isEnabled(),
+                             dtmf->isVisibleTo(dtmf->parentWidget()),
+                             in<QWidget>(pages, "LDTMFLevel")->isEnabled()};
+  };
+  const std::vector<bool> none(4, false);
+  EXPECT_TRUE(runUntil([&] { return offered() == none; }, 2000));  // the next tick at the latest
+  action("ConfigDownload")->trigger();
+  EXPECT_TRUE(notices.isEmpty()) << notices.join(u'|').toStdString();
+  EXPECT_EQ(offered(), none);
+  QTest::qWait(300);  // a few session ticks
+  EXPECT_EQ(offered(), none);
 }
 
 TEST_F(SessionWindowTest, EditsTheImageCannotTakeStayWhenThePanelReportsItsModel) {
