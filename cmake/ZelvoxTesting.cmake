@@ -3,7 +3,8 @@
 #   LIBS target...             libraries under test
 #   [WIDGETS_MAIN]             the shared main() of the widget tests: a QApplication on the
 #                              offscreen platform (tests/support/widgets_test_main.cpp)
-#   [OWN_MAIN]                 the test provides main() (e.g. Qt tests that need a QCoreApplication)
+#   [CORE_MAIN]                the shared main() of the suites that run Qt event loops without
+#                              widgets: a QCoreApplication (tests/support/core_test_main.cpp)
 #   [ENV VAR=value...]         extra environment for the test run
 #   [TIMEOUT seconds]          per test case; default 120)
 #
@@ -12,22 +13,23 @@
 include(GoogleTest)
 find_package(GTest REQUIRED)
 
-# The widget tests' main, built once for every suite that asks for it.
-function(zelvox_widgets_test_main)
-  if(TARGET zelvox_widgets_test_main)
+# A shared test main (tests/support/<kind>_test_main.cpp), built once for every suite that
+# asks for it.
+function(zelvox_test_main kind qt)
+  if(TARGET zelvox_${kind}_test_main)
     return()
   endif()
-  add_library(zelvox_widgets_test_main STATIC
-    ${PROJECT_SOURCE_DIR}/tests/support/widgets_test_main.cpp)
-  target_link_libraries(zelvox_widgets_test_main
-    PUBLIC Qt6::Widgets GTest::gtest
+  add_library(zelvox_${kind}_test_main STATIC
+    ${PROJECT_SOURCE_DIR}/tests/support/${kind}_test_main.cpp)
+  target_link_libraries(zelvox_${kind}_test_main
+    PUBLIC ${qt} GTest::gtest
     PRIVATE zelvox_warnings)
 endfunction()
 
 function(zelvox_add_gtest name)
-  cmake_parse_arguments(T "OWN_MAIN;WIDGETS_MAIN" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
-  if(T_OWN_MAIN AND T_WIDGETS_MAIN)
-    message(FATAL_ERROR "zelvox_add_gtest(${name}): OWN_MAIN and WIDGETS_MAIN exclude each other")
+  cmake_parse_arguments(T "CORE_MAIN;WIDGETS_MAIN" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  if(T_CORE_MAIN AND T_WIDGETS_MAIN)
+    message(FATAL_ERROR "zelvox_add_gtest(${name}): CORE_MAIN and WIDGETS_MAIN exclude each other")
   endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
@@ -35,9 +37,12 @@ function(zelvox_add_gtest name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock zelvox_warnings)
   if(T_WIDGETS_MAIN)
-    zelvox_widgets_test_main()
+    zelvox_test_main(widgets Qt6::Widgets)
     target_link_libraries(${name} PRIVATE zelvox_widgets_test_main)
-  elseif(NOT T_OWN_MAIN)
+  elseif(T_CORE_MAIN)
+    zelvox_test_main(core Qt6::Core)
+    target_link_libraries(${name} PRIVATE zelvox_core_test_main)
+  else()
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
   target_compile_definitions(${name} PRIVATE

@@ -189,9 +189,3 @@ TEST(EndToEnd, ModemCallBackThenDownloadThenLostCarrier) {
 
 }  // namespace
 }  // namespace zelvox::test
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
