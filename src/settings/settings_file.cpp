@@ -33,6 +33,11 @@ constexpr char kFactory[] = "Factory";
 // The INI text as the program keeps it: bytes in Windows-1252 (UTF-8 when the
 // file starts with a UTF-8 signature), sections and keys without regard to
 // case. Of repeated keys the first counts, as with Windows profile files.
+}  // namespace
+
+// The file as SimpleIni holds it (named in the header, defined here).
+namespace detail {
+
 class IniText {
  public:
   IniText() : ini_(/*utf8=*/false, /*multiKey=*/true, /*multiLine=*/false) {
@@ -80,6 +85,12 @@ class IniText {
   CSimpleIniA ini_;
 };
 
+}  // namespace detail
+
+using detail::IniText;
+
+namespace {
+
 bool isDigits(const QString& text, qsizetype count) {
   if (text.size() != count)
     return false;
@@ -121,42 +132,50 @@ QString defaultSettingsPath() {
 SettingsFile::SettingsFile(QString path, PasswordProtectorOptions protector)
     : path_(std::move(path)), protector_(withKeyFile(std::move(protector), path_)) {}
 
-ProgramSettings SettingsFile::load() {
-  ProgramSettings settings;
+namespace {
+
+// Reads and parses the file; false (logged) when it is absent, unreadable or garbled.
+bool readIni(const QString& path, IniText& ini) {
   std::vector<std::uint8_t> bytes;
-  const std::error_code readError =
-      common::readWholeFile(path_.toStdString(), bytes, kMaxFileBytes);
-  IniText ini;
+  const std::error_code readError = common::readWholeFile(path.toStdString(), bytes, kMaxFileBytes);
   if (isAbsent(readError)) {
-    qCInfo(lcSettings).noquote() << "no settings file at" << path_ << "- using the defaults";
-    return settings;
+    qCInfo(lcSettings).noquote() << "no settings file at" << path << "- using the defaults";
+    return false;
   }
   if (readError) {
     qCWarning(lcSettings).noquote()
-        << "cannot read the settings file" << path_ << "-"
+        << "cannot read the settings file" << path << "-"
         << QString::fromLocal8Bit(readError.message().c_str()) << "- using the defaults";
-    return settings;
+    return false;
   }
   if (!ini.parse(bytes)) {
     qCWarning(lcSettings).noquote()
-        << "cannot parse the settings file" << path_ << "- using the defaults";
-    return settings;
+        << "cannot parse the settings file" << path << "- using the defaults";
+    return false;
   }
+  return true;
+}
 
-  // A password is six clear digits (from an older install) or a value this
-  // program protected; anything else counts as absent.
-  auto password = [&](const char* section, const char* key) -> std::optional<QString> {
-    const std::optional<QString> stored = ini.get(section, key);
-    if (!stored)
-      return std::nullopt;
-    if (isClearPassword(*stored))
-      return stored;
-    std::optional<QString> clear = protector_.unprotect(*stored);
-    if (clear && isClearPassword(*clear))
-      return clear;
-    qCWarning(lcSettings) << "the stored" << key << "cannot be decrypted; using the default";
+}  // namespace
+
+// A password is six clear digits (from an older install) or a value this program
+// protected; anything else counts as absent.
+std::optional<QString> SettingsFile::storedPassword(const IniText& ini, const char* section,
+                                                    const char* key) {
+  const std::optional<QString> stored = ini.get(section, key);
+  if (!stored)
     return std::nullopt;
-  };
+  if (isClearPassword(*stored))
+    return stored;
+  std::optional<QString> clear = protector_.unprotect(*stored);
+  if (clear && isClearPassword(*clear))
+    return clear;
+  qCWarning(lcSettings) << "the stored" << key << "cannot be decrypted; using the default";
+  return std::nullopt;
+}
+
+FactoryDefaults SettingsFile::factoryDefaults(const IniText& ini) {
+  FactoryDefaults factory;
   auto code = [&](const char* key, QString& field, qsizetype digits) {
     const std::optional<QString> value = ini.get(kFactory, key);
     if (!value)
@@ -166,14 +185,30 @@ ProgramSettings SettingsFile::load() {
     else
       qCWarning(lcSettings) << "ignoring" << kFactory << key << "- not" << digits << "digits";
   };
-
-  FactoryDefaults& factory = settings.Factory;
-  if (auto access = password(kFactory, "AccessPassword"))
+  if (auto access = storedPassword(ini, kFactory, "AccessPassword"))
     factory.AccessPassword = *access;
   code("MasterCode", factory.MasterCode, 4);
   code("InstallerCode", factory.InstallerCode, 4);
+  if (std::optional<QString> value = ini.get(kFactory, "MakerWebAddress"))
+    factory.MakerWebAddress = *value;
+  return factory;
+}
 
-  settings.PanelPassword = password(kGeneral, "Password").value_or(factory.AccessPassword);
+FactoryDefaults SettingsFile::loadFactoryDefaults() {
+  IniText ini;
+  return readIni(path_, ini) ? factoryDefaults(ini) : FactoryDefaults{};
+}
+
+ProgramSettings SettingsFile::load() {
+  ProgramSettings settings;
+  IniText ini;
+  if (!readIni(path_, ini))
+    return settings;
+
+  settings.Factory = factoryDefaults(ini);
+  const FactoryDefaults& factory = settings.Factory;
+  settings.PanelPassword =
+      storedPassword(ini, kGeneral, "Password").value_or(factory.AccessPassword);
   auto text = [&](const char* section, const char* key, QString& field) {
     if (std::optional<QString> value = ini.get(section, key))
       field = *value;
@@ -186,7 +221,6 @@ ProgramSettings SettingsFile::load() {
   text(kModemStrings, "HangString", settings.HangString);
   text(kIpStrings, "ExternalRecieverIP", settings.ExternalRecieverIP);
   text(kIpStrings, "LocalReceiverIP", settings.LocalReceiverIP);
-  text(kFactory, "MakerWebAddress", factory.MakerWebAddress);
 
   SerialSettings& serial = settings.Serial;
   text(kSerial, "Port", serial.Port);

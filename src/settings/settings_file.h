@@ -2,10 +2,16 @@
 
 #include <QString>
 
+#include <optional>
+
 #include "settings/password_protector.h"
 #include "settings/program_settings.h"
 
 namespace zelvox::settings {
+
+namespace detail {
+class IniText;
+}
 
 enum class SaveError {
   None,
@@ -41,6 +47,10 @@ class SettingsFile {
   // key gives the default (logged as a warning where something was wrong).
   ProgramSettings load();
 
+  // Only the [Factory] section, for building a fresh configuration: it does not touch the
+  // stored access password (nor, for a clear factory password, the key store).
+  FactoryDefaults loadFactoryDefaults();
+
   // Writes what the settings dialog's OK stores: Password (protected),
   // ModemModel, ModemDisabled, InitString, the fixed DialString "ATDT",
   // EscapeString "+++" and HangString "ATH", LocalReceiverIP,
@@ -51,6 +61,10 @@ class SettingsFile {
   PasswordProtector& protector() { return protector_; }
 
  private:
+  std::optional<QString> storedPassword(const detail::IniText& ini, const char* section,
+                                        const char* key);
+  FactoryDefaults factoryDefaults(const detail::IniText& ini);
+
   QString path_;
   PasswordProtector protector_;
 };

@@ -30,11 +30,11 @@ link::LinkSettings linkSettingsOf(const ProgramSettings& s) {
   return l;
 }
 
-image::FactoryCodes factoryCodesOf(const ProgramSettings& s) {
+image::FactoryCodes factoryCodesOf(const FactoryDefaults& factory) {
   image::FactoryCodes codes;
-  codes.masterCode = s.Factory.MasterCode.toStdString();
-  codes.installerCode = s.Factory.InstallerCode.toStdString();
-  codes.accessPassword = s.Factory.AccessPassword.toStdString();
+  codes.masterCode = factory.MasterCode.toStdString();
+  codes.installerCode = factory.InstallerCode.toStdString();
+  codes.accessPassword = factory.AccessPassword.toStdString();
   return codes;
 }
 

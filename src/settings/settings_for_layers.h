@@ -12,6 +12,9 @@ namespace zelvox::settings {
 link::LinkSettings linkSettingsOf(const ProgramSettings& settings);
 
 // The factory codes a fresh configuration is built with.
-image::FactoryCodes factoryCodesOf(const ProgramSettings& settings);
+image::FactoryCodes factoryCodesOf(const FactoryDefaults& factory);
+inline image::FactoryCodes factoryCodesOf(const ProgramSettings& settings) {
+  return factoryCodesOf(settings.Factory);
+}
 
 }  // namespace zelvox::settings

@@ -175,12 +175,12 @@ void MainWindow::FormCreate() {
   setStatusText(0, QStringLiteral("Pronto"));
   setStatusText(2, QStringLiteral("Desconectado"));
 
-  // Program settings; a missing or broken file gives the defaults. The window needs only
-  // the factory codes: the access password and the modem settings are the session's.
-  const settings::ProgramSettings settings =
+  // The factory codes of the settings file; a missing or broken file gives the shipped ones.
+  // The access password and the modem settings are the session's, read by InitModem.
+  const settings::FactoryDefaults factory =
       settings::SettingsFile(options_.settingsPath.isEmpty() ? settings::defaultSettingsPath()
                                                              : options_.settingsPath)
-          .load();
+          .loadFactoryDefaults();
   // InitModem: the link engine opens and initialises the modem here when the
   // settings enable it.
 
@@ -189,7 +189,7 @@ void MainWindow::FormCreate() {
   // The factory default configuration. The codes come from the factory
   // defaults, never from the stored access password.
   image::DefaultConfiguration def =
-      image::makeDefaultConfiguration(settings::factoryCodesOf(settings));
+      image::makeDefaultConfiguration(settings::factoryCodesOf(factory));
   image_ = def.image;
   state_ = def.state;
   showState();

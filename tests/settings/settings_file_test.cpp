@@ -190,6 +190,7 @@ TEST_F(SettingsFileTest, FactoryValuesCanBeOverridden) {
     writeIni(c.ini);
     const ProgramSettings s = makeFile().load();
     EXPECT_EQ(s.Factory, c.expected);
+    EXPECT_EQ(makeFile().loadFactoryDefaults(), c.expected);
     EXPECT_EQ(s.PanelPassword, QString::fromLatin1(c.password));
   }
 }
