@@ -1,20 +1,43 @@
 #include "link/checksum.h"
 
+#include <array>
+
 namespace zelvox::link {
 
+namespace {
+
+// One byte of the register's eight shift steps at once. With H the byte in bits 16..23 before
+// the steps, only H decides which steps XOR 0x800500 (the bytes below reach bit 24 only later),
+// so the steps turn the register R into ((R & 0xFFFF) << 8) ^ kStep[H], kStep[H] being the eight
+// steps applied to H << 16 alone (the XORs in bits 8..23 and the shifted-out bits in 24..31).
+constexpr std::array<std::uint32_t, 256> makeStepTable() {
+  std::array<std::uint32_t, 256> table{};
+  for (std::uint32_t h = 0; h < 256; ++h) {
+    std::uint32_t r = h << 16;
+    for (int bit = 0; bit < 8; ++bit) {
+      r <<= 1;
+      if ((r & 0x01000000U) != 0) {
+        r ^= 0x00800500U;
+      }
+    }
+    table[h] = r;
+  }
+  return table;
+}
+
+constexpr std::array<std::uint32_t, 256> kStep = makeStepTable();
+
+}  // namespace
+
 void CrcState::CalcCRC(std::uint8_t b) {
-  const unsigned shift = (static_cast<unsigned>(2 - CrcCount) * 8U) % 32U;
-  CrcRegister = (CrcRegister & ~(0xFFU << shift)) | (static_cast<std::uint32_t>(b) << shift);
   if (CrcCount < 2) {
+    const unsigned shift = static_cast<unsigned>(2 - CrcCount) * 8U;
+    CrcRegister = (CrcRegister & ~(0xFFU << shift)) | (static_cast<std::uint32_t>(b) << shift);
     ++CrcCount;
     return;
   }
-  for (int bit = 0; bit < 8; ++bit) {
-    CrcRegister <<= 1;
-    if ((CrcRegister & 0x01000000U) != 0) {
-      CrcRegister ^= 0x00800500U;
-    }
-  }
+  const std::uint32_t low = (CrcRegister & 0xFF00U) | b;
+  CrcRegister = (low << 8) ^ kStep[(CrcRegister >> 16) & 0xFFU];
 }
 
 void CrcState::feed(ByteView bytes) {

@@ -7,10 +7,12 @@
 namespace zelvox::link {
 
 // Packet checksum: CRC-16, polynomial 0x8005, initial value 0, no reflection, no final XOR,
-// sent high byte first ("abc" gives 0xCADB). It is computed with a 32-bit shift register:
-// the first two bytes are only loaded (into bits 16..23, then 8..15); every further byte goes
-// into bits 0..7 and is shifted in bit by bit, XORing 0x800500 whenever bit 23 moves into
-// bit 24. Bits 8..23 hold the running remainder; bits 24..31 collect shifted-out bits.
+// sent high byte first ("abc" gives 0xCADB, "123456789" 0xFEE8). It is computed with a 32-bit
+// shift register: the first two bytes are only loaded (into bits 16..23, then 8..15); every
+// further byte goes into bits 0..7 and is shifted in, eight steps that each shift left by one
+// and XOR 0x800500 whenever bit 23 moves into bit 24. Bits 8..23 hold the running remainder;
+// bits 24..31 collect shifted-out bits. The eight steps are taken at once from a 256-entry
+// table indexed by bits 16..23 (checksum.cpp).
 struct CrcState {
   std::uint32_t CrcRegister = 0;
   std::int32_t CrcCount = 0;  // bytes loaded: 0, 1, 2 and then staying at 2

@@ -56,6 +56,33 @@ TEST(Checksum, RegisterLoadsTheFirstTwoBytesWithoutShifting) {
   EXPECT_EQ(crc.CrcCount, 2);
 }
 
+// The register after every byte, bits 24..31 included (the relay check reads them), is the one
+// the eight single-bit steps give, from any starting register.
+TEST(Checksum, RegisterMatchesTheBitwiseStepsAfterEveryByte) {
+  const auto bitwise = [](std::uint32_t r, std::uint8_t b) {
+    r = (r & ~0xFFU) | b;
+    for (int bit = 0; bit < 8; ++bit) {
+      r <<= 1;
+      if ((r & 0x01000000U) != 0) {
+        r ^= 0x00800500U;
+      }
+    }
+    return r;
+  };
+  for (const std::uint32_t start : {0x00000000U, 0xFFFFFF00U, 0x5A00A500U, 0x80FF0000U}) {
+    CrcState crc;
+    crc.CrcRegister = start;
+    crc.CrcCount = 2;
+    std::uint32_t expected = start;
+    for (int i = 0; i < 3 * 256; ++i) {
+      const auto b = static_cast<std::uint8_t>((i * 73 + i / 256) & 0xFF);
+      crc.CalcCRC(b);
+      expected = bitwise(expected, b);
+      ASSERT_EQ(crc.CrcRegister, expected) << "start " << start << " byte " << i;
+    }
+  }
+}
+
 // Every single-bit error in a packet is caught by both forms of the check, and the two
 // forms agree on every corrupted packet.
 TEST(Checksum, SerialAndRelayChecksAgreeAndCatchEveryBitFlip) {
