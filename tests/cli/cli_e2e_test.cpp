@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -166,69 +167,86 @@ class CliEndToEnd : public ::testing::Test {
   QTemporaryDir dir_;
 };
 
-TEST_F(CliEndToEnd, BackupRestoredIntoASecondPanelGivesTheSameMemoryOnEveryRoute) {
+// One route per case, so that the three (the modem one is the slowest) run side by side.
+struct BackupRoute {
+  const char* name;
+  std::vector<std::string> simArgs;
+  std::function<QStringList(Simulator&)> cliRoute;
+  std::string panel;  // as the control interface names it
+};
+
+class CliBackupRoute : public CliEndToEnd, public ::testing::WithParamInterface<BackupRoute> {};
+
+TEST_P(CliBackupRoute, BackupRestoredIntoASecondPanelGivesTheSameMemory) {
+  const BackupRoute& route = GetParam();
   const std::string source = distinctiveKvr();
-  struct Route {
-    const char* name;
-    QStringList simArgs;
-    std::function<QStringList(Simulator&)> cliRoute;
-    std::string panel;  // as the control interface names it
-  };
-  const std::vector<Route> routes{
-      {"direct",
-       {"--tcp", "0", "--model", "1E"},
-       [](Simulator& s) {
-         return q({"--host", "127.0.0.1", "--port", s.port("tcp")});
-       },
-       "main"},
-      {"receiver",
-       {"--no-tcp", "--receiver", "0", "--account", "1B2C:E:model=1E"},
-       [](Simulator& s) {
-         return q({"--account", "1b2c", "--receiver", "127.0.0.1", "--port", s.port("receiver")});
-       },
-       "1B2C"},
-      {"modem",
-       {"--no-tcp", "--modem", "--dial-delay", "50", "--model", "1E"},
-       [](Simulator& s) {
-         return q({"--modem", s.port("modem"), "--phone", "5551234"});
-       },
-       "main"},
-  };
-  for (const Route& route : routes) {
-    SCOPED_TRACE(route.name);
-    // The main panel starts from the file; an account's panel gets it restored.
-    Simulator from(QStringList(route.simArgs) << QString::fromStdString(source));
-    Simulator to(route.simArgs);
-    ASSERT_TRUE(from.ready() && to.ready());
-    if (route.panel != "main") {
-      const CliResult seed =
-          cli(route.cliRoute(from) << "restore" << QString::fromStdString(source));
-      ASSERT_EQ(seed.exitCode, 0) << seed.err;
-    }
+  QStringList simArgs;
+  for (const std::string& a : route.simArgs)
+    simArgs << QString::fromStdString(a);
+  // The main panel starts from the file; an account's panel gets it restored.
+  Simulator from(QStringList(simArgs) << QString::fromStdString(source));
+  Simulator to(simArgs);
+  ASSERT_TRUE(from.ready() && to.ready());
+  if (route.panel != "main") {
+    const CliResult seed = cli(route.cliRoute(from) << "restore" << QString::fromStdString(source));
+    ASSERT_EQ(seed.exitCode, 0) << seed.err;
+  }
 
-    const std::string backup = path("backup.kvr");
-    const CliResult b = cli(route.cliRoute(from) << "backup" << QString::fromStdString(backup));
-    ASSERT_EQ(b.exitCode, 0) << b.err;
-    const CliResult r = cli(route.cliRoute(to) << "restore" << QString::fromStdString(backup));
-    ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::string backup = path("backup.kvr");
+  const CliResult b = cli(route.cliRoute(from) << "backup" << QString::fromStdString(backup));
+  ASSERT_EQ(b.exitCode, 0) << b.err;
+  const CliResult r = cli(route.cliRoute(to) << "restore" << QString::fromStdString(backup));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
 
-    const auto file = readFile(backup);
-    const auto original = readFile(source);
-    ASSERT_EQ(file.size(), image::kKvrFileSize);
-    EXPECT_EQ(file.back(), 3);  // the panel's model
-    for (const Range& range : kConfiguredRanges) {
-      const std::vector<std::uint8_t> expected(file.begin() + range.address,
-                                               file.begin() + range.address + range.length);
-      const std::vector<std::uint8_t> sourceBytes(original.begin() + range.address,
-                                                  original.begin() + range.address + range.length);
-      EXPECT_EQ(expected, sourceBytes) << "backup " << range.address;
-      EXPECT_EQ(from.peek(range.address, range.length, route.panel), expected)
-          << "from " << range.address;
-      EXPECT_EQ(to.peek(range.address, range.length, route.panel), expected)
-          << "to " << range.address;
-    }
+  const auto file = readFile(backup);
+  const auto original = readFile(source);
+  ASSERT_EQ(file.size(), image::kKvrFileSize);
+  EXPECT_EQ(file.back(), 3);  // the panel's model
+  for (const Range& range : kConfiguredRanges) {
+    const std::vector<std::uint8_t> expected(file.begin() + range.address,
+                                             file.begin() + range.address + range.length);
+    const std::vector<std::uint8_t> sourceBytes(original.begin() + range.address,
+                                                original.begin() + range.address + range.length);
+    EXPECT_EQ(expected, sourceBytes) << "backup " << range.address;
+    EXPECT_EQ(from.peek(range.address, range.length, route.panel), expected)
+        << "from " << range.address;
+    EXPECT_EQ(to.peek(range.address, range.length, route.panel), expected)
+        << "to " << range.address;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryRoute, CliBackupRoute,
+    ::testing::Values(BackupRoute{"direct",
+                                  {"--tcp", "0", "--model", "1E"},
+                                  [](Simulator& s) {
+                                    return QStringList{QStringLiteral("--host"),
+                                                       QStringLiteral("127.0.0.1"),
+                                                       QStringLiteral("--port"),
+                                                       QString::fromStdString(s.port("tcp"))};
+                                  },
+                                  "main"},
+                      BackupRoute{"receiver",
+                                  {"--no-tcp", "--receiver", "0", "--account", "1B2C:E:model=1E"},
+                                  [](Simulator& s) {
+                                    return QStringList{QStringLiteral("--account"),
+                                                       QStringLiteral("1b2c"),
+                                                       QStringLiteral("--receiver"),
+                                                       QStringLiteral("127.0.0.1"),
+                                                       QStringLiteral("--port"),
+                                                       QString::fromStdString(s.port("receiver"))};
+                                  },
+                                  "1B2C"},
+                      BackupRoute{"modem",
+                                  {"--no-tcp", "--modem", "--dial-delay", "50", "--model", "1E"},
+                                  [](Simulator& s) {
+                                    return QStringList{QStringLiteral("--modem"),
+                                                       QString::fromStdString(s.port("modem")),
+                                                       QStringLiteral("--phone"),
+                                                       QStringLiteral("5551234")};
+                                  },
+                                  "main"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CliEndToEnd, StatusAndOnlineCommands) {
   Simulator sim({"--tcp", "0", "--model", "18", "--mains-failure"});
