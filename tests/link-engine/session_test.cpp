@@ -405,6 +405,30 @@ TEST(Close, TcpLogsOutOnceAndTheModemUpToThreeTimes) {
   }
 }
 
+// At the end of a run the modem is hung up (its port closed) and left so: no second open
+// and no init string that would cost the run its last seconds.
+TEST(Close, TheLastSessionOfARunLeavesTheModemPortClosed) {
+  for (const bool last : {false, true}) {
+    SCOPED_TRACE(last ? "last session" : "window");
+    EngineRig rig;
+    rig.settings.modemDisabled = "0";
+    ScriptedPanel panel(rig.pump, rig.serial, true);
+    rig.start();
+    rig.connect(viaPhone());
+    ASSERT_TRUE(rig.e().session().Connected);
+    const std::size_t opens = rig.serial.opens.size();
+    if (last) {
+      rig.e().endRunAfterSession();
+    }
+    rig.e().CallPanelExecute();
+    EXPECT_FALSE(rig.e().session().Connected);
+    EXPECT_EQ(rig.e().callPanel(), (link::CallPanelState{CallPanelCaption::Connect, 6, true}));
+    EXPECT_EQ(rig.serial.isOpen(), !last);
+    EXPECT_EQ(rig.serial.opens.size(), opens + (last ? 0 : 1));
+    EXPECT_EQ(rig.e().session().ModemReady, !last);
+  }
+}
+
 TEST(CloseQuery, AsksOnlyWhileConnectedAndClosesTheSessionOnYes) {
   for (const bool yes : {true, false}) {
     EngineRig rig;

@@ -138,6 +138,7 @@ class PanelRun {
       return ExitCode::FileError;
     InterruptWatch watch([this] { interrupt(); });
     ExitCode result = connect() ? perform(input) : ExitCode::PanelFailed;
+    engine_.endRunAfterSession();  // the program exits next: no modem to prepare for a call
     disconnect();
     window_.endProgress();
     // Work that was finished before the interruption took effect stands.

@@ -462,7 +462,11 @@ bool LinkEngine::dial(const std::string& number) {
 
 void LinkEngine::closeModem() {
   serial_.close();
-  InitModem();
+  if (reopenModemAfterSession_) {
+    InitModem();
+  } else {
+    session_.ModemReady = false;
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -843,7 +847,7 @@ void LinkEngine::closeSession() {
   }
   session_.Disconnecting = false;
   setCallPanelEnabled(true);
-  if (initModemPending_ && !session_.Connected) {
+  if (initModemPending_ && !session_.Connected && reopenModemAfterSession_) {
     InitModem();  // settings confirmed during the session (a modem close has run it already)
   }
 }

@@ -79,6 +79,9 @@ class LinkEngine {
   bool FormCloseQuery();
   // The main window goes away: both channels are closed.
   void FormDestroy();
+  // The run ends with the session in progress (zelvox-cli): hanging up the modem then only
+  // closes its port, without opening it again and re-sending the init string.
+  void endRunAfterSession() { reopenModemAfterSession_ = false; }
 
   // --- the connect command --------------------------------------------------
   // What the command does depends on its caption: connect, cancel or disconnect.
@@ -204,6 +207,7 @@ class LinkEngine {
   std::optional<ConnectRequest> lastRequest_;
   bool onTcpRoute_ = false;        // the current or last attempt uses TCP
   bool initModemPending_ = false;  // settings confirmed during a session, not yet loaded
+  bool reopenModemAfterSession_ = true;
   bool pollRunning_ = false;
   std::int64_t tickCount_ = 0;
 
