@@ -168,7 +168,9 @@ void OnlineMonitor::RefreshOnlinePage(const RefreshContext& context) {
   if (displayTicks_ < kDisplayTicksPerRefresh) {
     ++page_.BlinkCounter;
     page_.BlinkPhase = (page_.BlinkCounter & 1U) != 0;
-    page_.ZoneGridDirty = true;
+    if (ZoneGridBlinks(status_, page_.RGShowZoneMode)) {
+      page_.ZoneGridDirty = true;
+    }
     ++displayTicks_;
   }
   if (displayTicks_ >= kDisplayTicksPerRefresh) {

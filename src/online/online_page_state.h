@@ -13,12 +13,14 @@ enum class ZoneDisplayMode : int { Complete = 0, OpenZones = 1, ViolatedZones = 
 struct LightState {
   bool visible = true;
   bool lit = false;
+  friend bool operator==(const LightState&, const LightState&) = default;
 };
 
 struct ButtonState {
   std::string caption;
   bool enabled = true;
   bool visible = true;
+  friend bool operator==(const ButtonState&, const ButtonState&) = default;
 };
 
 struct PickerDate {

@@ -17,6 +17,18 @@ int ZoneLabelCount(std::uint8_t panelModel) {
   return panelModel >= kModel518 ? image::kMaxZones : kUnknownModelLabels;
 }
 
+bool ZoneGridBlinks(const PanelStatus& status, ZoneDisplayMode mode) {
+  if (mode == ZoneDisplayMode::OpenZones) {
+    return false;
+  }
+  for (const std::uint8_t bits : status.ZoneViolatedBits) {
+    if (bits != 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
 ZoneCell DrawZoneCell(int column, int row, const PanelStatus& status, ZoneDisplayMode mode,
                       bool blinkPhase, std::uint8_t panelModel) {
   ZoneCell cell;

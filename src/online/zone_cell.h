@@ -27,6 +27,10 @@ struct ZoneCell {
 // above, 9 for any other code.
 int ZoneLabelCount(std::uint8_t panelModel);
 
+// True when the look of some cell follows the blink phase: a violated zone, in the complete
+// or the violated-zones display mode. Otherwise a blink changes nothing on the grid.
+bool ZoneGridBlinks(const PanelStatus& status, ZoneDisplayMode mode);
+
 ZoneCell DrawZoneCell(int column, int row, const PanelStatus& status, ZoneDisplayMode mode,
                       bool blinkPhase, std::uint8_t panelModel);
 

@@ -5,6 +5,7 @@
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -160,6 +161,69 @@ TEST_F(OnlinePageTest, ZonesPastTheModelsCountHaveNoLabel) {
   ticks(2);
   EXPECT_EQ(look(24), Look::Normal);
   EXPECT_EQ(look(25), Look::Blank);
+}
+
+// Records the areas the zone grid paints.
+class PaintSpy : public QObject {
+ public:
+  explicit PaintSpy(QWidget* w) { w->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) {
+      painted += static_cast<QPaintEvent*>(e)->region();
+      ++paints;
+    }
+    return false;
+  }
+  QRegion painted;
+  int paints = 0;
+};
+
+// The grid repaints only the cells that changed, and nothing on ticks that changed nothing:
+// no blink without a violated zone, no repaint of a hidden page.
+TEST_F(OnlinePageTest, ZoneGridRepaintsOnlyTheCellsThatChanged) {
+  ZoneGrid* grid = page.zoneGrid();
+  poll();
+  ticks(2);
+  QTest::qWait(20);
+  PaintSpy spy(grid);
+
+  ticks(12);  // nothing open or violated: the blink changes nothing
+  QCoreApplication::processEvents();
+  EXPECT_EQ(spy.paints, 0);
+
+  poll({{3, 0x04}});  // zone 3 opens
+  QCoreApplication::processEvents();
+  EXPECT_GT(spy.paints, 0);
+  EXPECT_TRUE(QRegion(grid->cellRect(2, 0)).subtracted(spy.painted).isEmpty());
+  EXPECT_TRUE(spy.painted.subtracted(QRegion(grid->cellRect(2, 0))).isEmpty());
+  EXPECT_TRUE(grid->shownCell(2, 0).highlighted);
+
+  // Zone 3 violated as well: its cell blinks, and only its cell is repainted.
+  poll({{3, 0x04}, {4, 0x04}});
+  QCoreApplication::processEvents();
+  spy.painted = {};
+  spy.paints = 0;
+  std::array<bool, 2> phases{};
+  for (bool& p : phases) {
+    ticks(1);
+    QCoreApplication::processEvents();
+    p = grid->shownCell(2, 0).highlighted;
+  }
+  EXPECT_NE(phases[0], phases[1]);
+  EXPECT_GT(spy.paints, 0);
+  EXPECT_TRUE(spy.painted.subtracted(QRegion(grid->cellRect(2, 0))).isEmpty());
+
+  // Hidden, the page shows nothing new; shown again, it catches up at once.
+  page.hide();
+  spy.paints = 0;
+  poll({{3, 0x00}, {4, 0x00}, {5, 0x01}});  // zone 3 closed, zone 9 open
+  ticks(3);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(spy.paints, 0);
+  page.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+  EXPECT_EQ(look(3), Look::Normal);
+  EXPECT_EQ(look(9), Look::Highlighted);
 }
 
 TEST_F(OnlinePageTest, TroubleTickerShowsTroublesInRedBold) {

@@ -33,24 +33,37 @@ QStringList toItems(const std::vector<std::string>& items) {
   return out;
 }
 
-void showButton(QPushButton* b, const online::ButtonState& s) {
-  const QString caption = fromUtf8(s.caption);
-  if (b->text() != caption) {
-    b->setText(caption);
+// Applies `now` when it differs from what was shown last (or always on the first
+// rendering); true when it was applied.
+template <typename T>
+bool changed(const T& now, T& shown, bool all) {
+  if (!all && now == shown) {
+    return false;
   }
-  b->setEnabled(s.enabled);
-  b->setVisible(s.visible);
+  shown = now;
+  return true;
 }
 
-void showLight(LedIndicator* led, const online::LightState& s) {
-  led->setLit(s.lit);
-  led->setVisible(s.visible);
+void showButton(QPushButton* b, const online::ButtonState& s, online::ButtonState& shown,
+                bool all) {
+  if (changed(s, shown, all)) {
+    b->setText(fromUtf8(s.caption));
+    b->setEnabled(s.enabled);
+    b->setVisible(s.visible);
+  }
 }
 
-void showText(QLabel* label, const std::string& text) {
-  const QString t = fromUtf8(text);
-  if (label->text() != t) {
-    label->setText(t);
+void showLight(LedIndicator* led, const online::LightState& s, online::LightState& shown,
+               bool all) {
+  if (changed(s, shown, all)) {
+    led->setLit(s.lit);
+    led->setVisible(s.visible);
+  }
+}
+
+void showText(QLabel* label, const std::string& text, std::string& shown, bool all) {
+  if (changed(text, shown, all)) {
+    label->setText(fromUtf8(text));
   }
 }
 
@@ -63,7 +76,12 @@ OnlinePage::OnlinePage(online::OnlineMonitor& monitor, QWidget* parent)
     : QWidget(parent), monitor_(monitor) {
   setObjectName(QStringLiteral("OnlinePage"));
   build();
-  render();
+  paint();
+}
+
+void OnlinePage::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  paint();  // what changed while the page was hidden
 }
 
 void OnlinePage::build() {
@@ -263,48 +281,67 @@ void OnlinePage::writeBack() {
 }
 
 void OnlinePage::render() {
+  // A hidden page is brought up to date when it is shown.
+  if (isVisible()) {
+    paint();
+  }
+}
+
+void OnlinePage::paint() {
   rendering_ = true;
   online::OnlinePageState& s = monitor_.page();
+  online::OnlinePageState& was = shown_;
+  const bool all = !painted_;
+  painted_ = true;
 
-  showLight(LED_A_, s.LED_A);
-  showLight(LED_B_, s.LED_B);
-  showText(Label2_, s.Label2);
-  showText(Label3_, s.Label3);
+  showLight(LED_A_, s.LED_A, was.LED_A, all);
+  showLight(LED_B_, s.LED_B, was.LED_B, all);
+  showText(Label2_, s.Label2, was.Label2, all);
+  showText(Label3_, s.Label3, was.Label3, all);
 
-  const QStringList armItems = toItems(s.RGSelAtvDtvModeItems);
-  if (RGSelAtvDtvMode_->items() != armItems) {
-    RGSelAtvDtvMode_->setItems(armItems);
+  if (changed(s.RGSelAtvDtvModeItems, was.RGSelAtvDtvModeItems, all)) {
+    const QStringList armItems = toItems(s.RGSelAtvDtvModeItems);
+    if (RGSelAtvDtvMode_->items() != armItems) {
+      RGSelAtvDtvMode_->setItems(armItems);
+    }
   }
   if (RGSelAtvDtvMode_->index() != s.RGSelAtvDtvModeIndex) {
     RGSelAtvDtvMode_->setIndex(s.RGSelAtvDtvModeIndex);
   }
-  RGSelAtvDtvMode_->setEnabled(s.RGSelAtvDtvModeEnabled);
-  showButton(BtnAtvDtv_, s.BtnAtvDtv);
-  showButton(BtnLimparDisparos_, s.BtnLimparDisparos);
+  if (changed(s.RGSelAtvDtvModeEnabled, was.RGSelAtvDtvModeEnabled, all)) {
+    RGSelAtvDtvMode_->setEnabled(s.RGSelAtvDtvModeEnabled);
+  }
+  showButton(BtnAtvDtv_, s.BtnAtvDtv, was.BtnAtvDtv, all);
+  showButton(BtnLimparDisparos_, s.BtnLimparDisparos, was.BtnLimparDisparos, all);
 
-  GBStatusPGM_->setVisible(s.GBStatusPGMVisible);
-  showLight(JvLEDSirene_, s.JvLEDSirene);
-  showLight(JvLEDPGM1_, s.JvLEDPGM1);
-  showLight(JvLEDPGM2_, s.JvLEDPGM2);
-  LbPGM2_->setVisible(s.LbPGM2Visible);
-  showButton(BtnSirene_, s.BtnSirene);
-  showButton(BtnPGM1_, s.BtnPGM1);
-  showButton(BtnPGM2_, s.BtnPGM2);
+  if (changed(s.GBStatusPGMVisible, was.GBStatusPGMVisible, all)) {
+    GBStatusPGM_->setVisible(s.GBStatusPGMVisible);
+  }
+  showLight(JvLEDSirene_, s.JvLEDSirene, was.JvLEDSirene, all);
+  showLight(JvLEDPGM1_, s.JvLEDPGM1, was.JvLEDPGM1, all);
+  showLight(JvLEDPGM2_, s.JvLEDPGM2, was.JvLEDPGM2, all);
+  if (changed(s.LbPGM2Visible, was.LbPGM2Visible, all)) {
+    LbPGM2_->setVisible(s.LbPGM2Visible);
+  }
+  showButton(BtnSirene_, s.BtnSirene, was.BtnSirene, all);
+  showButton(BtnPGM1_, s.BtnPGM1, was.BtnPGM1, all);
+  showButton(BtnPGM2_, s.BtnPGM2, was.BtnPGM2, all);
 
-  showText(Label4_, s.Label4);
-  showText(Label5_, s.Label5);
-  showText(Label23_, s.Label23);
-  showText(Label24_, s.Label24);
-  showText(Label19_, s.Label19);
-  showText(Label20_, s.Label20);
+  showText(Label4_, s.Label4, was.Label4, all);
+  showText(Label5_, s.Label5, was.Label5, all);
+  showText(Label23_, s.Label23, was.Label23, all);
+  showText(Label24_, s.Label24, was.Label24, all);
+  showText(Label19_, s.Label19, was.Label19, all);
+  showText(Label20_, s.Label20, was.Label20, all);
 
   for (int row = 0; row < online::kTroubleRows; ++row) {
-    const QString text = fromUtf8(s.SGShowTrouble[static_cast<std::size_t>(row)]);
-    if (QTableWidgetItem* item = SGShowTrouble_->item(row, 0); item->text() != text) {
-      item->setText(text);
+    const auto r = static_cast<std::size_t>(row);
+    if (changed(s.SGShowTrouble[r], was.SGShowTrouble[r], all)) {
+      SGShowTrouble_->item(row, 0)->setText(fromUtf8(s.SGShowTrouble[r]));
     }
   }
 
+  // The user's own choices are compared with the widgets, which the user may have changed.
   CheckBox2_->setChecked(s.CheckBox2);
   const QDate date(s.DateTimePicker1.year, s.DateTimePicker1.month, s.DateTimePicker1.day);
   if (date.isValid() && DateTimePicker1_->date() != date) {
@@ -314,16 +351,18 @@ void OnlinePage::render() {
   if (time.isValid() && DateTimePicker2_->time() != time) {
     DateTimePicker2_->setTime(time);
   }
-  DateTimePicker1_->setEnabled(s.DateTimePickersEnabled);
-  DateTimePicker2_->setEnabled(s.DateTimePickersEnabled);
-  showButton(Button4_, s.Button4);
-  showButton(Button5_, s.Button5);
+  if (changed(s.DateTimePickersEnabled, was.DateTimePickersEnabled, all)) {
+    DateTimePicker1_->setEnabled(s.DateTimePickersEnabled);
+    DateTimePicker2_->setEnabled(s.DateTimePickersEnabled);
+  }
+  showButton(Button4_, s.Button4, was.Button4, all);
+  showButton(Button5_, s.Button5, was.Button5, all);
 
   if (RGShowZoneMode_->index() != static_cast<int>(s.RGShowZoneMode)) {
     RGShowZoneMode_->setIndex(static_cast<int>(s.RGShowZoneMode));
   }
   if (s.ZoneGridDirty) {
-    DrawGrid1_->update();
+    DrawGrid1_->refresh();
     s.ZoneGridDirty = false;
   }
   rendering_ = false;

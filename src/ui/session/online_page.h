@@ -41,13 +41,19 @@ class OnlinePage : public QWidget {
   // The panel model the zone labels follow (0 until a panel reported one).
   void setPanelModelSource(std::function<std::uint8_t()> model) { model_ = std::move(model); }
 
-  // Shows the monitor's page state; the zone grid is repainted when it is marked dirty.
+  // Shows what changed in the monitor's page state since the last rendering, while the page
+  // is shown (a hidden page catches up when it is shown); the zone grid is read again when
+  // it is marked dirty and repaints the cells that changed.
   void render();
 
   ZoneGrid* zoneGrid() const { return DrawGrid1_; }
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void build();
+  void paint();
   void writeBack();
   std::uint8_t panelModel() const { return model_ ? model_() : 0; }
 
@@ -55,6 +61,8 @@ class OnlinePage : public QWidget {
   online::PollLink* link_ = nullptr;
   std::function<std::uint8_t()> model_;
   bool rendering_ = false;
+  bool painted_ = false;           // the first painting sets every widget
+  online::OnlinePageState shown_;  // what the widgets show, as last painted
 
   ZoneGrid* DrawGrid1_ = nullptr;
   RadioGroup* RGShowZoneMode_ = nullptr;

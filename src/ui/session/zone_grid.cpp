@@ -1,7 +1,9 @@
 #include "ui/session/zone_grid.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include "ui/cp1252.h"
@@ -9,20 +11,76 @@
 namespace zelvox::ui::session {
 
 namespace {
+
 constexpr int kPitch = ZoneGrid::kCellSize + ZoneGrid::kLineWidth;
+
+QFont labelFontOf(const QFont& widgetFont) {
+  QFont f = widgetFont;
+  f.setPointSize(12);
+  f.setBold(true);
+  return f;
 }
+
+}  // namespace
 
 ZoneGrid::ZoneGrid(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("DrawGrid1"));
   setToolTip(fromUtf8("Clique para ativar/desativar bypass no setor"));
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   setFont(QFont(QStringLiteral("Arial")));
+  labelFont_ = labelFontOf(font());
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void ZoneGrid::setCellSource(CellSource source) {
   source_ = std::move(source);
-  update();
+  refresh();
+}
+
+void ZoneGrid::refresh() {
+  for (int row = 0; row < online::kZoneGridRows; ++row) {
+    for (int column = 0; column < online::kZoneGridColumns; ++column) {
+      Shown& s = shown_[static_cast<std::size_t>(indexOf(column, row))];
+      online::ZoneCell now = source_ ? source_(column, row) : online::ZoneCell{};
+      if (now == s.cell) {
+        continue;
+      }
+      const bool relabel = now.label != s.cell.label;
+      s.cell = std::move(now);
+      if (relabel) {
+        layOut(column, row);
+      }
+      update(cellRect(column, row));
+    }
+  }
+}
+
+const online::ZoneCell& ZoneGrid::shownCell(int column, int row) const {
+  return shown_[static_cast<std::size_t>(indexOf(column, row))].cell;
+}
+
+void ZoneGrid::layOut(int column, int row) {
+  Shown& s = shown_[static_cast<std::size_t>(indexOf(column, row))];
+  const QString label = fromUtf8(s.cell.label);
+  s.label.setText(label);
+  s.label.setTextFormat(Qt::PlainText);
+  s.label.prepare(QTransform(), labelFont_);
+  s.box = labelRect(column, row, label);
+  const QSize natural = s.label.size().toSize();
+  s.clipped = natural.width() > s.box.width() || natural.height() > s.box.height();
+}
+
+void ZoneGrid::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange) {
+    labelFont_ = labelFontOf(font());
+    for (int row = 0; row < online::kZoneGridRows; ++row) {
+      for (int column = 0; column < online::kZoneGridColumns; ++column) {
+        layOut(column, row);
+      }
+    }
+    update();
+  }
+  QWidget::changeEvent(event);
 }
 
 QColor ZoneGrid::background() {
@@ -38,36 +96,40 @@ QRect ZoneGrid::cellRect(int column, int row) const {
   return {kLineWidth + column * kPitch, kLineWidth + row * kPitch, kCellSize, kCellSize};
 }
 
-QFont ZoneGrid::labelFont() const {
-  QFont f = font();
-  f.setPointSize(12);
-  f.setBold(true);
-  return f;
-}
-
 QRect ZoneGrid::labelRect(int column, int row, const QString& label) const {
-  const QFontMetrics m(labelFont());
+  const QFontMetrics m(labelFont_);
   const QRect cell = cellRect(column, row);
   return QRect(cell.topLeft(), QSize(m.horizontalAdvance(label), m.height())).intersected(cell);
 }
 
-void ZoneGrid::paintEvent(QPaintEvent*) {
+void ZoneGrid::paintCell(QPainter& p, int column, int row) const {
+  const Shown& s = shown_[static_cast<std::size_t>(indexOf(column, row))];
+  p.fillRect(cellRect(column, row), background());
+  if (!s.cell.painted || s.cell.label.empty()) {
+    return;
+  }
+  p.fillRect(s.box, s.cell.highlighted ? QColor(Qt::black) : background());
+  p.setPen(s.cell.highlighted ? highlightText() : QColor(Qt::black));
+  if (s.clipped) {
+    p.save();
+    p.setClipRect(s.box, Qt::IntersectClip);
+    p.drawStaticText(s.box.topLeft(), s.label);
+    p.restore();
+  } else {
+    p.drawStaticText(s.box.topLeft(), s.label);
+  }
+}
+
+void ZoneGrid::paintEvent(QPaintEvent* event) {
   QPainter p(this);
-  p.fillRect(rect(), palette().color(QPalette::Mid));
-  p.setFont(labelFont());
+  const QRect dirty = event->rect();
+  p.fillRect(dirty, palette().color(QPalette::Mid));
+  p.setFont(labelFont_);
   for (int row = 0; row < online::kZoneGridRows; ++row) {
     for (int column = 0; column < online::kZoneGridColumns; ++column) {
-      const QRect cell = cellRect(column, row);
-      p.fillRect(cell, background());
-      const online::ZoneCell z = source_ ? source_(column, row) : online::ZoneCell{};
-      if (!z.painted || z.label.empty()) {
-        continue;
+      if (dirty.intersects(cellRect(column, row))) {
+        paintCell(p, column, row);
       }
-      const QString label = fromUtf8(z.label);
-      const QRect box = labelRect(column, row, label);
-      p.fillRect(box, z.highlighted ? QColor(Qt::black) : background());
-      p.setPen(z.highlighted ? highlightText() : QColor(Qt::black));
-      p.drawText(box, Qt::AlignLeft | Qt::AlignTop, label);
     }
   }
 }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QFont>
+#include <QRect>
+#include <QStaticText>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 
 #include "online/zone_cell.h"
@@ -11,6 +15,10 @@ namespace zelvox::ui::session {
 // The zone grid DrawGrid1: 10 columns x 5 rows of 25 x 25 cells; cell (column c, row r)
 // shows zone 10r + c + 1. What each cell shows comes from the cell source (DrawZoneCell);
 // a click on a cell is reported as its column and row.
+//
+// The grid keeps what each cell shows and the layout of its label: refresh() reads the
+// source and repaints only the cells that changed; a label is laid out again only when its
+// text (the panel model) or the font changes.
 class ZoneGrid : public QWidget {
   Q_OBJECT
 
@@ -22,7 +30,12 @@ class ZoneGrid : public QWidget {
 
   explicit ZoneGrid(QWidget* parent = nullptr);
 
+  // Sets the source and shows what it gives.
   void setCellSource(CellSource source);
+  // Reads every cell from the source again; the cells that changed are repainted.
+  void refresh();
+  // What the cell of (column, row) shows now.
+  const online::ZoneCell& shownCell(int column, int row) const;
 
   // The cell area of (column, row) inside the widget.
   QRect cellRect(int column, int row) const;
@@ -41,11 +54,26 @@ class ZoneGrid : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
-  QFont labelFont() const;
+  static constexpr int kCells = online::kZoneGridColumns * online::kZoneGridRows;
+
+  // One cell as painted: the source's answer and its laid-out label.
+  struct Shown {
+    online::ZoneCell cell;
+    QStaticText label;
+    QRect box;             // the label's background, inside the cell
+    bool clipped = false;  // the label is larger than the cell
+  };
+
+  static int indexOf(int column, int row) { return row * online::kZoneGridColumns + column; }
+  void layOut(int column, int row);
+  void paintCell(QPainter& p, int column, int row) const;
 
   CellSource source_;
+  QFont labelFont_;
+  std::array<Shown, kCells> shown_{};
 };
 
 }  // namespace zelvox::ui::session
