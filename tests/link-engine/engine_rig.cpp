@@ -1,5 +1,8 @@
 #include "engine_rig.h"
 
+#include <sstream>
+
+#include "image/codecs.h"
 #include "link/checksum.h"
 #include "link/panel_commands.h"
 #include "link/relay_frame.h"
@@ -198,6 +201,54 @@ void ScriptedPanel::handle(const link::Bytes& request) {
   } else {
     channel_.reply(*link::buildDataFrame(*reply), replyDelayMs);
   }
+}
+
+std::size_t codesMatchingDump(const link::Bytes& packet, std::size_t at, bool tcp,
+                              const std::string& dump) {
+  // The packet as the dump shows it: without the frame around it (A and 0xE7 before it and
+  // the check byte after it; or STX before and ETX after it, DLE escapes undone).
+  std::vector<std::string> tokens;
+  std::istringstream in(dump);
+  for (std::string t; in >> t;) {
+    tokens.push_back(t);
+  }
+  const std::size_t head = tcp ? 2 : 1;
+  if (tokens.size() < head + 1) {
+    return 0;
+  }
+  std::vector<std::optional<std::uint8_t>> shown;
+  for (std::size_t i = head; i + 1 < tokens.size(); ++i) {
+    if (!tcp && tokens[i] == "10" && i + 2 < tokens.size()) {
+      ++i;
+    }
+    if (tokens[i] == "**") {
+      shown.push_back(std::nullopt);
+    } else {
+      shown.push_back(static_cast<std::uint8_t>(std::stoul(tokens[i], nullptr, 16)));
+    }
+  }
+  if (shown.size() != packet.size()) {
+    return 0;
+  }
+  std::size_t matching = 0;
+  link::Bytes candidate = packet;
+  const std::size_t body = packet.size() - 2;
+  for (unsigned code = 0; code < 1000000; ++code) {
+    for (std::size_t i = 0; i < 3; ++i) {
+      const unsigned pair = code / (i == 0 ? 10000 : i == 1 ? 100 : 1) % 100;
+      candidate[at + i] =
+          image::EncodeDigitPair(static_cast<std::uint8_t>(pair / 10 << 4 | pair % 10));
+    }
+    const std::uint16_t crc = link::packetChecksum(link::ByteView(candidate).first(body));
+    candidate[body] = static_cast<std::uint8_t>(crc >> 8);
+    candidate[body + 1] = static_cast<std::uint8_t>(crc);
+    bool fits = true;
+    for (std::size_t i = 0; i < candidate.size() && fits; ++i) {
+      fits = !shown[i] || *shown[i] == candidate[i];
+    }
+    matching += fits ? 1 : 0;
+  }
+  return matching;
 }
 
 }  // namespace zelvox::test

@@ -38,8 +38,10 @@ struct RecordingTrace final : link::LinkTrace {
   bool eventsEnabled() const override { return true; }
   bool framesEnabled() const override { return true; }
   void event(const std::string& text) override { events.push_back(text); }
-  void frame(bool outgoing, std::span<const std::uint8_t> bytes) override {
+  void frame(bool outgoing, std::span<const std::uint8_t> bytes,
+             const std::vector<bool>& hidden) override {
     frames.push_back({outgoing, link::Bytes(bytes.begin(), bytes.end())});
+    dumps.push_back({outgoing, link::frameDumpText(bytes, hidden)});
     if (onFrame) {
       onFrame(outgoing);
     }
@@ -47,6 +49,8 @@ struct RecordingTrace final : link::LinkTrace {
   std::function<void(bool outgoing)> onFrame;
   std::vector<std::string> events;
   std::vector<std::pair<bool, link::Bytes>> frames;
+  // The frames as the trace prints them.
+  std::vector<std::pair<bool, std::string>> dumps;
 };
 
 struct EngineRig {
@@ -121,6 +125,12 @@ struct MemoryPanel {
   std::vector<std::pair<std::uint16_t, std::uint8_t>> reads;  // address, count
   std::vector<link::Bytes> writes;                            // whole requests
 };
+
+// How many of the 10^6 six-digit codes, put as three digit pairs at offset `at` of `packet`
+// (with its checksum, which is computed anew), give a frame whose trace dump could be `dump`
+// ("**" stands for any byte). The whole space when the dump gives the code away in no way.
+std::size_t codesMatchingDump(const link::Bytes& packet, std::size_t at, bool tcp,
+                              const std::string& dump);
 
 // A panel that answers ping, login ('P') and logout, and nothing else unless told.
 std::optional<link::Bytes> basicAnswer(const link::Bytes& request, std::uint8_t loginLetter = 'P');

@@ -162,29 +162,42 @@ TEST(Login, EachAnswerEndsAsItsTableSays) {
   }
 }
 
-TEST(Login, PasswordGoesAsDigitPairsAndIsMaskedInTheTrace) {
-  EngineRig rig;
-  ScriptedPanel panel(rig.pump, rig.tcp, false);
-  rig.start();
-  auto request = viaAddress();
-  request.password = "502013";
-  rig.connect(request);
-  ASSERT_TRUE(rig.e().session().Connected);
-  ASSERT_GE(panel.requests.size(), 2u);
-  const link::Bytes& login = panel.requests[1];
-  EXPECT_EQ(link::Bytes(login.begin(), login.begin() + 6),
-            (link::Bytes{0x05, 0x11, 0x5A, 0x2A, 0x13, 0x30}));
-  bool sawLogin = false;
-  for (const auto& [outgoing, bytes] : rig.trace.frames) {
-    if (outgoing && bytes.size() > 4 && bytes[3] == link::command::Login) {
-      sawLogin = true;
-      EXPECT_EQ(bytes[4], 0xFF);
-      EXPECT_EQ(bytes[5], 0xFF);
-      EXPECT_EQ(bytes[6], 0xFF);
+TEST(Login, PasswordGoesAsDigitPairsAndTheTraceGivesNoneOfItAway) {
+  // The trace hides the password pairs and every checksum over them: trying each of the
+  // 10^6 six-digit passwords against the dump leaves them all, on both channels.
+  for (const bool modem : {false, true}) {
+    SCOPED_TRACE(modem ? "modem" : "tcp");
+    EngineRig rig;
+    if (modem) {
+      rig.settings.modemDisabled = "0";
     }
+    ScriptedPanel panel(rig.pump, modem ? rig.serial : rig.tcp, modem);
+    rig.start();
+    auto request = modem ? viaPhone() : viaAddress();
+    request.password = "502013";
+    rig.connect(request);
+    ASSERT_TRUE(rig.e().session().Connected);
+    EXPECT_EQ(rig.e().session().PanelPassword, "502013");
+    const auto login = std::find_if(panel.requests.begin(), panel.requests.end(),
+                                    [](const link::Bytes& r) { return r[1] == link::command::Login; });
+    ASSERT_NE(login, panel.requests.end());
+    EXPECT_EQ(link::Bytes(login->begin(), login->begin() + 6),
+              (link::Bytes{0x05, 0x11, 0x5A, 0x2A, 0x13, 0x30}));
+    const std::string shown = modem ? "02 05 11 ** ** ** 30 ** ** 03" : "09 E7 05 11 ** ** ** 30 ** ** **";
+    std::size_t seen = 0;
+    for (const auto& [outgoing, dump] : rig.trace.dumps) {
+      if (outgoing && dump == shown) {
+        ++seen;
+        EXPECT_EQ(codesMatchingDump(*login, 2, !modem, dump), 1000000u);
+      }
+      EXPECT_EQ(dump.find("5A 2A 13"), std::string::npos) << dump;
+    }
+    EXPECT_EQ(seen, 1u);
+    // The same search against the dump of the frame in the clear finds the one password.
+    const link::Bytes clear =
+        modem ? link::frameSerial(*login) : link::buildDataFrame(*login).value_or(link::Bytes{});
+    EXPECT_EQ(codesMatchingDump(*login, 2, !modem, link::frameDumpText(clear, {})), 1u);
   }
-  EXPECT_TRUE(sawLogin);
-  EXPECT_EQ(rig.e().session().PanelPassword, "502013");
 }
 
 TEST(Login, APasswordThatIsNotSixDigitsIsNeverSent) {

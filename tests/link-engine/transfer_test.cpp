@@ -6,6 +6,7 @@
 
 #include <random>
 
+#include "common/hex_digits.h"
 #include "engine_rig.h"
 #include "link/engine/link_texts.h"
 #include "link/panel_commands.h"
@@ -173,6 +174,34 @@ TEST(Trace, NoByteOfTheAccessCodesReachesTheFrameTrace) {
     for (const auto& [outgoing, frame] : t.rig.trace.frames) {
       EXPECT_FALSE(containsCodes(frame)) << (outgoing ? "sent" : "received");
     }
+  }
+}
+
+TEST(Trace, AWriteOfTheAccessCodesShowsItsAddressAndLengthOnly) {
+  // The data and every checksum over it are hidden, so no code can be tried against them.
+  for (const bool modem : {false, true}) {
+    SCOPED_TRACE(modem ? "modem" : "tcp");
+    TransferRig t(modem);
+    const link::Bytes master = {0x83, 0x0A, 0x6A};
+    std::copy(master.begin(), master.end(), t.rig.image.bytes.begin());
+    ASSERT_TRUE(t.rig.transfers->ConfigUploadExecute());
+    const auto write = std::find_if(t.memory.writes.begin(), t.memory.writes.end(),
+                                    [](const link::Bytes& w) { return w[2] == 0 && w[3] == 0; });
+    ASSERT_NE(write, t.memory.writes.end());
+    ASSERT_TRUE(std::equal(master.begin(), master.end(), write->begin() + 5));
+    const std::size_t count = (*write)[4];
+    std::string hidden;
+    for (std::size_t i = 5; i < write->size(); ++i) {  // the data and the checksum
+      hidden += " **";
+    }
+    const std::string head = modem ? "02 " : common::hexPair(static_cast<std::uint8_t>((*write)[0] + 4)) + " E7 ";
+    const std::string expected = head + common::hexPair((*write)[0]) + " 13 00 00 " +
+                                 common::hexPair(static_cast<std::uint8_t>(count)) + hidden +
+                                 (modem ? " 03" : " **");
+    EXPECT_EQ(std::count_if(t.rig.trace.dumps.begin(), t.rig.trace.dumps.end(),
+                            [&](const auto& d) { return d.first && d.second == expected; }),
+              1)
+        << expected;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <vector>
 
 #include "image/codecs.h"
 #include "link/checksum.h"
@@ -181,7 +182,7 @@ void LinkEngine::traceFrame(bool outgoing, ByteView bytes) {
     traceEvent("<< " + std::to_string(bytes.size()) + " bytes (bloco com senhas, não mostrado)");
     return;
   }
-  trace_.frame(outgoing, bytes);
+  trace_.frame(outgoing, bytes, {});
 }
 
 // ---------------------------------------------------------------------------
@@ -271,16 +272,64 @@ void LinkEngine::setRequest(ByteView packet) {
   tx_.assign(packet.begin(), packet.end());
 }
 
-// The packet as the trace shows it: the password pairs of a login and the data of a write of
-// the access codes masked (the checksum is left as sent).
-Bytes LinkEngine::tracedPacket(const Bytes& packet) const {
-  Bytes shown = packet;
+namespace {
+
+// The positions of a packet (checksum included) that the trace hides: the login's password
+// pairs, the data of a write to the users' codes, and in both the checksum, which would let
+// the hidden digits be found by trying every six-digit code.
+std::vector<bool> secretPositions(const Bytes& packet) {
+  std::vector<bool> hidden(packet.size(), false);
+  std::size_t from = 0;
+  std::size_t to = 0;
   if (packet.size() > 4 && packet[1] == command::Login) {
-    std::fill(shown.begin() + 2, shown.begin() + 5, 0xFF);
+    from = 2;
+    to = 5;
   } else if (packet.size() > 7 && packet[1] != command::MemoryRead && touchesAccessCodes(packet)) {
-    std::fill(shown.begin() + 5, shown.end() - 2, 0xFF);
+    from = 5;
+    to = packet.size() - 2;
+  } else {
+    return {};
+  }
+  std::fill(hidden.begin() + static_cast<std::ptrdiff_t>(from),
+            hidden.begin() + static_cast<std::ptrdiff_t>(to), true);
+  std::fill(hidden.end() - 2, hidden.end(), true);
+  return hidden;
+}
+
+Bytes blanked(const Bytes& packet, const std::vector<bool>& hidden) {
+  Bytes shown = packet;
+  for (std::size_t i = 0; i < hidden.size(); ++i) {
+    if (hidden[i]) {
+      shown[i] = 0xFF;  // never escaped on the modem line, so the frame's length says nothing
+    }
   }
   return shown;
+}
+
+}  // namespace
+
+void LinkEngine::tracePacket(const Bytes& packet, bool tcp) {
+  if (!trace_.framesEnabled()) {
+    return;
+  }
+  const std::vector<bool> secret = secretPositions(packet);
+  if (secret.empty()) {
+    traceFrame(true, tcp ? buildDataFrame(packet).value_or(Bytes{}) : frameSerial(packet));
+    return;
+  }
+  const Bytes shown = blanked(packet, secret);
+  // A data frame is A, 0xE7, the packet, and a check byte over it; a modem frame is STX, the
+  // packet (the blanked bytes need no DLE), ETX.
+  const Bytes frame = tcp ? buildDataFrame(shown).value_or(Bytes{}) : frameSerial(shown);
+  if (frame.size() < shown.size() + 2) {
+    return;
+  }
+  std::vector<bool> hidden(frame.size(), false);
+  std::copy(secret.begin(), secret.end(), hidden.begin() + (tcp ? 2 : 1));
+  if (tcp) {
+    hidden.back() = true;
+  }
+  trace_.frame(true, frame, hidden);
 }
 
 void LinkEngine::writePacket(const Bytes& packet) {
@@ -289,9 +338,7 @@ void LinkEngine::writePacket(const Bytes& packet) {
     if (!frame) {
       return;
     }
-    if (trace_.framesEnabled()) {
-      traceFrame(true, buildDataFrame(tracedPacket(packet)).value_or(Bytes{}));
-    }
+    tracePacket(packet, true);
     tcp_.write(*frame);
     noteDataFrameSent(link_);
     return;
@@ -301,9 +348,7 @@ void LinkEngine::writePacket(const Bytes& packet) {
     traceEvent("sem conexão TCP: pacote não enviado");
     return;
   }
-  if (trace_.framesEnabled()) {
-    traceFrame(true, frameSerial(tracedPacket(packet)));
-  }
+  tracePacket(packet, false);
   serial_.write(frameSerial(packet));
 }
 

@@ -95,7 +95,6 @@ class LinkEngine {
   // The request to send next: bytes 0..L (length, code, data), no checksum.
   void setRequest(ByteView packet);
   std::uint8_t requestCode() const { return tx_.size() > 1 ? tx_[1] : 0; }
-  Bytes tracedPacket(const Bytes& packet) const;
   // Sends the request (checksum and framing added) on the active channel.
   void SendPacket(bool countProgress);
   // Services events while LinkStatus holds `waiting`, IdleTicks is below
@@ -183,6 +182,8 @@ class LinkEngine {
   void writePacket(const Bytes& packetWithChecksum);
   void traceEvent(const std::string& text);
   void traceFrame(bool outgoing, ByteView bytes);
+  // Traces a packet going out on the modem line or in a data frame, its secrets hidden.
+  void tracePacket(const Bytes& packetWithChecksum, bool tcp);
   void tickOffline();
   bool pollDue() const;
 

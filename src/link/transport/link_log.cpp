@@ -1,6 +1,5 @@
 #include "link/transport/link_log.h"
 
-#include <QByteArray>
 #include <QString>
 
 namespace zelvox::link {
@@ -19,10 +18,10 @@ void QtLinkTrace::event(const std::string& text) {
   qCInfo(lcLink).noquote() << QString::fromStdString(text);
 }
 
-void QtLinkTrace::frame(bool outgoing, std::span<const std::uint8_t> bytes) {
-  const QByteArray raw(reinterpret_cast<const char*>(bytes.data()),
-                       static_cast<qsizetype>(bytes.size()));
-  qCDebug(lcLinkFrames).noquote() << (outgoing ? ">>" : "<<") << raw.toHex(' ').toUpper();
+void QtLinkTrace::frame(bool outgoing, std::span<const std::uint8_t> bytes,
+                        const std::vector<bool>& hidden) {
+  qCDebug(lcLinkFrames).noquote() << (outgoing ? ">>" : "<<")
+                                  << QString::fromStdString(frameDumpText(bytes, hidden));
 }
 
 }  // namespace zelvox::link

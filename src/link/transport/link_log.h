@@ -10,7 +10,7 @@ namespace zelvox::link {
 // "zelvox.link.frames" (debug) for a hex dump of every frame in and out. Both
 // are off by default; an installer turns them on with
 //   QT_LOGGING_RULES="zelvox.link*=true"
-// The login's password bytes are masked before they get here.
+// Secrets in a frame (the login's password, users' codes, their checksums) show as "**".
 Q_DECLARE_LOGGING_CATEGORY(lcLink)
 Q_DECLARE_LOGGING_CATEGORY(lcLinkFrames)
 
@@ -19,7 +19,8 @@ class QtLinkTrace final : public LinkTrace {
   bool eventsEnabled() const override;
   bool framesEnabled() const override;
   void event(const std::string& text) override;
-  void frame(bool outgoing, std::span<const std::uint8_t> bytes) override;
+  void frame(bool outgoing, std::span<const std::uint8_t> bytes,
+             const std::vector<bool>& hidden) override;
 };
 
 }  // namespace zelvox::link
