@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include "common/file_io.h"
+
 namespace zelvox::common {
 namespace {
 
@@ -9,7 +11,22 @@ std::string quoted(const std::filesystem::path& path) {
   return "\"" + path.string() + "\"";
 }
 
+// The reasons that are the same for reading and writing; empty for the others.
+std::string commonReason(std::error_code ec) {
+  if (ec == FileFault::NotRegularFile)
+    return "o nome não indica um arquivo comum (é um dispositivo, um FIFO ou um soquete)";
+  if (ec == FileFault::ReadOnlyFile)
+    return "o arquivo é somente leitura; tire a proteção ou escolha outro nome";
+  if (ec == std::errc::too_many_symbolic_link_levels)
+    return "há ligações simbólicas demais no caminho";
+  return {};
+}
+
 std::string readReason(std::error_code ec) {
+  if (std::string reason = commonReason(ec); !reason.empty())
+    return reason;
+  if (ec.category() != std::generic_category() && ec.category() != std::system_category())
+    return "erro de leitura";
   switch (ec.value()) {
     case ENOENT:
       return "o arquivo não existe";
@@ -24,6 +41,10 @@ std::string readReason(std::error_code ec) {
 }
 
 std::string writeReason(std::error_code ec) {
+  if (std::string reason = commonReason(ec); !reason.empty())
+    return reason;
+  if (ec.category() != std::generic_category() && ec.category() != std::system_category())
+    return "erro de gravação";
   switch (ec.value()) {
     case ENOENT:
       return "a pasta não existe";

@@ -38,7 +38,9 @@ KvrResult saveKvr(const std::filesystem::path& path, const ConfigImage& image) {
   std::array<std::uint8_t, kKvrFileSize> data{};
   std::copy(image.bytes.begin(), image.bytes.end(), data.begin());
   data[ConfigImage::kSize] = image.model;
-  if (const std::error_code ec = common::writeFileAtomically(path, data))
+  // The file holds every user's access code: a new one is readable by its owner only.
+  if (const std::error_code ec =
+          common::writeFileAtomically(path, data, common::NewFileAccess::OwnerOnly))
     return failure(KvrError::CannotWrite, common::writeFailedText(path, ec));
   return {};
 }

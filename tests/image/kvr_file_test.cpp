@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -113,6 +114,17 @@ TEST_F(KvrFile, SaveReplacesTheOldFileWhole) {
   ConfigImage back;
   ASSERT_TRUE(loadKvr(dir_ / "cfg.KVR", back).ok());
   EXPECT_EQ(back, img);
+}
+
+TEST_F(KvrFile, ANewFileIsReadableByItsOwnerOnlyAndAnOldOneKeepsItsMode) {
+  // The file holds the users' access codes, whatever the umask says.
+  const mode_t before = ::umask(0);
+  ASSERT_TRUE(saveKvr(dir_ / "new.KVR", ConfigImage{}).ok());
+  EXPECT_EQ(fs::status(dir_ / "new.KVR").permissions(), fs::perms(0600));
+  fs::permissions(dir_ / "new.KVR", fs::perms(0640));
+  ASSERT_TRUE(saveKvr(dir_ / "new.KVR", ConfigImage{}).ok());
+  EXPECT_EQ(fs::status(dir_ / "new.KVR").permissions(), fs::perms(0640));
+  ::umask(before);
 }
 
 TEST_F(KvrFile, AFailedSaveKeepsTheOldFile) {
