@@ -33,6 +33,11 @@ inline constexpr std::array<PanelModelInfo, kModelCount> kPanelModels{{
     {3, 0x1E, "KVR 518 NE ", 48, 25, 48, true, true, true, true},
 }};
 
+// The model selector's items, in index order.
+inline constexpr std::array<std::string_view, kModelCount> kModelCaptions{
+    kPanelModels[0].caption, kPanelModels[1].caption, kPanelModels[2].caption,
+    kPanelModels[3].caption};
+
 // Reporting mode lists (RadioGroup4 items).
 inline constexpr std::array<std::string_view, 4> kReportModesBasic{"Desabilitado", "Regular",
                                                                    "Split", "Duplo"};

@@ -13,6 +13,7 @@
 #include "image/editor_item_lists.h"
 #include "image/editor_state.h"
 #include "image/editor_sync.h"
+#include "image/field_catalogue.h"
 #include "image/grid_items.h"
 #include "image/grid_labels.h"
 #include "image/model_table.h"
@@ -25,23 +26,6 @@ namespace {
 
 using image::EditorState;
 using Items = std::span<const std::string_view>;
-
-// Page captions, in tab order (UTF-8).
-constexpr std::string_view kGeral1 = "Geral 1";
-constexpr std::string_view kGeral2 = "Geral 2";
-constexpr std::string_view kZonas = "Zonas";
-constexpr std::string_view kSenhas = "Senhas";
-constexpr std::string_view kComunicacao = "Comunicação";
-constexpr std::string_view kPgm = "PGM";
-constexpr std::string_view kMensagens = "Mensagens";
-constexpr std::string_view kCodigos = "Cód. Eventos";
-constexpr std::string_view kMonitoramentoIp = "Monitoramento IP";
-constexpr std::string_view kEthernet = "Ethernet";
-constexpr std::string_view kGprs = "GPRS";
-
-constexpr std::array<std::string_view, image::kModelCount> kModelItems{
-    image::kPanelModels[0].caption, image::kPanelModels[1].caption, image::kPanelModels[2].caption,
-    image::kPanelModels[3].caption};
 
 std::string utf8(std::string_view cp1252) {
   return messages::utf8FromCp1252(cp1252);
@@ -147,25 +131,6 @@ void phonesGridRows(const View& v, std::string_view page, Sink& out) {
   }
 }
 
-template <std::size_t N>
-void checkListRows(const std::array<bool, N>& checks, const std::array<std::string_view, N>& items,
-                   std::string_view name, std::string_view page, Sink& out) {
-  for (std::size_t i = 0; i < N; ++i) {
-    out.push_back({std::string(page), std::string(name) + "[" + std::to_string(i) + "]",
-                   std::string(trimRight(items[i])), checks[i]});
-  }
-}
-
-void openingEventRows(const View& v, std::string_view page, Sink& out) {
-  checkListRows(v.state.CLBEventosHabOpen, image::kOpeningEventItems, "CLBEventosHabOpen", page,
-                out);
-}
-
-void closingEventRows(const View& v, std::string_view page, Sink& out) {
-  checkListRows(v.state.CLBEventosHabClose, image::kClosingEventItems, "CLBEventosHabClose", page,
-                out);
-}
-
 // The name grids of the "Mensagens" page with the rows the window shows; the
 // PGM names group is hidden.
 void nameGridRows(const View& v, std::string_view page, Sink& out) {
@@ -198,256 +163,79 @@ void eventCodeRows(const View& v, std::string_view page, Sink& out) {
   }
 }
 
-// --- The field table -----------------------------------------------------------
+// --- The catalogue walk ----------------------------------------------------------
 
-struct BoolField {
-  bool EditorState::*member;
-};
-struct IntField {
-  int EditorState::*member;
-};
-struct ListField {
-  int EditorState::*member;
-  Items (*items)(const EditorState&);
-};
-struct TextField {
-  std::string EditorState::*member;
-};
-struct SecretField {
-  std::string EditorState::*member;
-};
-struct TimeField {
-  image::TimeOfDay EditorState::*member;
-};
-struct RadioField {  // two radio buttons: the member holds whether the first one is checked
-  bool EditorState::*member;
-  std::string_view checkedText;
-  std::string_view uncheckedText;
-};
-struct Rows {
-  void (*generate)(const View&, std::string_view page, Sink&);
-};
-
-using Decoder = std::variant<BoolField, IntField, ListField, TextField, SecretField, TimeField,
-                             RadioField, Rows>;
-
-struct FieldEntry {
-  std::string_view page;
-  std::string_view name;  // empty for Rows, which name their own fields
-  Decoder decoder;
-  bool (*shown)(const EditorState&) = nullptr;  // null: always shown
-};
-
-template <auto& List>
-Items fixedItems(const EditorState&) {
-  return List;
-}
-Items reportModeItems(const EditorState& s) {
-  return s.presentation.RadioGroup4Items;
-}
-bool networkPages(const EditorState& s) {
-  return s.presentation.networkPagesVisible;
-}
-bool periodicTestTimeShown(const EditorState& s) {
-  return s.CBPeriodicTestTime;
+// The rows of the regions that are no catalogued field, placed before the fields
+// of their page.
+void regionRows(image::PageId page, const View& v, Sink& out) {
+  const std::string_view caption = image::pageCaption(page);
+  switch (page) {
+    case image::PageId::Zonas:
+      zonesGridRows(v, caption, out);
+      break;
+    case image::PageId::Senhas:
+      passGridRows(v, caption, out);
+      break;
+    case image::PageId::Comunicacao:
+      phonesGridRows(v, caption, out);
+      break;
+    case image::PageId::Mensagens:
+      nameGridRows(v, caption, out);
+      break;
+    case image::PageId::CodEventos:
+      eventCodeRows(v, caption, out);
+      break;
+    default:
+      break;
+  }
 }
 
-#define ZX_BOOL(page, m)  \
-  FieldEntry {            \
-    page, #m, BoolField { \
-      &EditorState::m     \
-    }                     \
-  }
-#define ZX_INT(page, m)  \
-  FieldEntry {           \
-    page, #m, IntField { \
-      &EditorState::m    \
-    }                    \
-  }
-#define ZX_LIST(page, m, items) \
-  FieldEntry {                  \
-    page, #m, ListField {       \
-      &EditorState::m, items    \
-    }                           \
-  }
-#define ZX_TEXT(page, m)  \
-  FieldEntry {            \
-    page, #m, TextField { \
-      &EditorState::m     \
-    }                     \
-  }
+bool shown(const image::FieldEntry& e, const EditorState& s) {
+  if (!e.listed)
+    return false;
+  if (image::isNetworkPage(e.page) && !s.presentation.networkPagesVisible)
+    return false;
+  return e.rule != image::FieldRule::ShownWhileFlagSet || s.*e.flag;
+}
 
-// Every field of the configuration pages, in tab order and, within a page, in
-// the order of its editors.
-const std::vector<FieldEntry>& fieldTable() {
-  static const std::vector<FieldEntry> table{
-      ZX_LIST(kGeral1, RadioGroup_modelo_KVR, &fixedItems<kModelItems>),
-      ZX_BOOL(kGeral1, ChkBoxPartitioning),
-      ZX_BOOL(kGeral1, ChkBoxFastArm),
-      ZX_BOOL(kGeral1, ChkBoxBeepOnArmDis),
-      ZX_BOOL(kGeral1, CheckBox_AtvOpenZones),
-      ZX_BOOL(kGeral1, ChkBoxSenhaSeisDigitos),
-      ZX_BOOL(kGeral1, CbCRemotoClrMem),
-      ZX_BOOL(kGeral1, CBSirenShowTbl),
-      ZX_BOOL(kGeral1, ChkBoxBloqueioReset),
-      ZX_BOOL(kGeral1, ChkBoxBloqueioControleRemoto),
-      ZX_BOOL(kGeral1, ChkBoxBloqueioTeclado),
-      ZX_BOOL(kGeral1, ChkBoxBloqueioAcessoTelefone),
-      ZX_BOOL(kGeral1, CBresendtrouble_atv),
-      ZX_BOOL(kGeral1, CBDetectLowBatRF),
-      ZX_BOOL(kGeral1, CBBlockShowClock),
-      ZX_INT(kGeral1, SpinEdit2),
-      ZX_INT(kGeral1, SpinEdit3),
-      ZX_INT(kGeral1, SpinEdit5),
-      ZX_INT(kGeral1, SpinEdit6),
-      ZX_BOOL(kGeral1, ChkBoxSensorCorteSirene),
-      ZX_BOOL(kGeral1, ChkBoxSensorCurtoCircuitoSirene),
-      ZX_BOOL(kGeral1, ChkBoxSensorCorteLinha),
-      ZX_BOOL(kGeral1, CbSilentPanic_0),
-      ZX_BOOL(kGeral1, CbPanic_2),
-      ZX_BOOL(kGeral1, CbEmMed_5),
-      ZX_BOOL(kGeral1, CbFire_8),
-      ZX_BOOL(kGeral1, CbReqManut_Enter),
-      ZX_BOOL(kGeral1, CBBackLight),
-      ZX_BOOL(kGeral1, CbAutoAtivPartA),
-      ZX_BOOL(kGeral1, CbAutoAtivPartB),
-      ZX_INT(kGeral1, SpinEdit8),
-      FieldEntry{kGeral1, "Time1", TimeField{&EditorState::Time1}},
-      ZX_BOOL(kGeral1, ChkBoxSobrecargaAux),
-      ZX_BOOL(kGeral1, ChkBoxProblemaBarram),
-      ZX_BOOL(kGeral1, ChkBoxProblemaSirene),
-      ZX_BOOL(kGeral1, ChkBoxCorteLinha),
-      ZX_BOOL(kGeral1, ChkBoxSabotagemFiacao),
-      ZX_BOOL(kGeral1, ChkBoxNaoGerarDisparos),
-
-      ZX_LIST(kGeral2, RadioGroup5, &fixedItems<image::kSensorWiringItems>),
-      FieldEntry{kGeral2, {}, Rows{&openingEventRows}},
-      FieldEntry{kGeral2, {}, Rows{&closingEventRows}},
-
-      FieldEntry{kZonas, {}, Rows{&zonesGridRows}},
-      ZX_INT(kZonas, SpinEdit_max_trig),
-      ZX_INT(kZonas, SpinEdit4),
-      ZX_BOOL(kZonas, CBMaxTrigByZoneOpening),
-
-      FieldEntry{kSenhas, {}, Rows{&passGridRows}},
-
-      FieldEntry{kComunicacao, {}, Rows{&phonesGridRows}},
-      ZX_INT(kComunicacao, SpinEdit1),
-      ZX_BOOL(kComunicacao, ChkBoxCallBack),
-      ZX_BOOL(kComunicacao, ChkBoxSobrePosSecretEletr),
-      ZX_LIST(kComunicacao, RadioGroup2, &fixedItems<image::kProtocolItems>),
-      ZX_LIST(kComunicacao, RadioGroup3, &fixedItems<image::kProtocolItems>),
-      ZX_LIST(kComunicacao, RadioGroup4, &reportModeItems),
-      ZX_INT(kComunicacao, SpinEdit7),
-      ZX_BOOL(kComunicacao, CBPeriodicTestTime),
-      FieldEntry{kComunicacao, "DTHoraTestePeriodico",
-                 TimeField{&EditorState::DTHoraTestePeriodico}, &periodicTestTimeShown},
-      ZX_TEXT(kComunicacao, MaskEdit1),
-      ZX_TEXT(kComunicacao, MaskEdit2),
-      ZX_INT(kComunicacao, SpinEdit_trytocall),
-      ZX_INT(kComunicacao, SEDTMFLevel),
-      ZX_BOOL(kComunicacao, ChkBoxRealTimeReport),
-      ZX_BOOL(kComunicacao, CBBatteryLevel),
-      ZX_BOOL(kComunicacao, CBBlockRepTblEv),
-      ZX_BOOL(kComunicacao, CBBlockRepWrongCode),
-
-      ZX_LIST(kPgm, RadioGroupPGM1, &fixedItems<image::kPgmEventItems>),
-      ZX_LIST(kPgm, RadioGroupPGM1mode, &fixedItems<image::kPgmModeItems>),
-      ZX_LIST(kPgm, RadioGroupPGM2, &fixedItems<image::kPgmEventItems>),
-      ZX_LIST(kPgm, RadioGroupPGM2mode, &fixedItems<image::kPgmModeItems>),
-
-      FieldEntry{kMensagens, {}, Rows{&nameGridRows}},
-
-      FieldEntry{kCodigos, {}, Rows{&eventCodeRows}},
-
-      FieldEntry{kMonitoramentoIp, "CBIP1enabled", BoolField{&EditorState::CBIP1enabled},
-                 &networkPages},
-      FieldEntry{kMonitoramentoIp, "RBDNS1", RadioField{&EditorState::RBDNS1, "DNS:", "IP:"},
-                 &networkPages},
-      FieldEntry{kMonitoramentoIp, "JvIPAddress1", TextField{&EditorState::JvIPAddress1},
-                 &networkPages},
-      FieldEntry{kMonitoramentoIp, "EdtDNSDestino1", TextField{&EditorState::EdtDNSDestino1},
-                 &networkPages},
-      FieldEntry{kMonitoramentoIp, "SEPortaIP1", IntField{&EditorState::SEPortaIP1}, &networkPages},
-      FieldEntry{kMonitoramentoIp, "CBIP2enabled", BoolField{&EditorState::CBIP2enabled},
-                 &networkPages},
-      FieldEntry{kMonitoramentoIp, "RBDNS2", RadioField{&EditorState::RBDNS2, "DNS:", "IP:"},
-                 &networkPages},
-      FieldEntry{kMonitoramentoIp, "JvIPAddress2", TextField{&EditorState::JvIPAddress2},
-                 &networkPages},
-      FieldEntry{kMonitoramentoIp, "EdtDNSDestino2", TextField{&EditorState::EdtDNSDestino2},
-                 &networkPages},
-      FieldEntry{kMonitoramentoIp, "SEPortaIP2", IntField{&EditorState::SEPortaIP2}, &networkPages},
-      FieldEntry{kMonitoramentoIp, "RGEthGPRSPrio",
-                 ListField{&EditorState::RGEthGPRSPrio, &fixedItems<image::kLinkPriorityItems>},
-                 &networkPages},
-
-      FieldEntry{kEthernet, "RBDHCPEnabled",
-                 RadioField{&EditorState::RBDHCPEnabled, "Obter endereço IP automaticamente (DHCP)",
-                            "Usar as seguintes configurações:"},
-                 &networkPages},
-      FieldEntry{kEthernet, "JvIPLocal", TextField{&EditorState::JvIPLocal}, &networkPages},
-      FieldEntry{kEthernet, "JvIPSubNetMask", TextField{&EditorState::JvIPSubNetMask},
-                 &networkPages},
-      FieldEntry{kEthernet, "JvIPGateway", TextField{&EditorState::JvIPGateway}, &networkPages},
-      FieldEntry{kEthernet, "JvIPDNSServer1", TextField{&EditorState::JvIPDNSServer1},
-                 &networkPages},
-      FieldEntry{kEthernet, "JvIPDNSServer2", TextField{&EditorState::JvIPDNSServer2},
-                 &networkPages},
-      FieldEntry{kEthernet, "SEEthTestTime", IntField{&EditorState::SEEthTestTime}, &networkPages},
-
-      FieldEntry{kGprs, "CBChip1Enabled", BoolField{&EditorState::CBChip1Enabled}, &networkPages},
-      FieldEntry{kGprs, "EdtLoginOperadora1", TextField{&EditorState::EdtLoginOperadora1},
-                 &networkPages},
-      FieldEntry{kGprs, "EdtSenhaOperadora1", SecretField{&EditorState::EdtSenhaOperadora1},
-                 &networkPages},
-      FieldEntry{kGprs, "EdtAPNOperadora1", TextField{&EditorState::EdtAPNOperadora1},
-                 &networkPages},
-      FieldEntry{kGprs, "MEPINOperadora1", TextField{&EditorState::MEPINOperadora1}, &networkPages},
-      FieldEntry{kGprs, "CBChip2Enabled", BoolField{&EditorState::CBChip2Enabled}, &networkPages},
-      FieldEntry{kGprs, "EdtLoginOperadora2", TextField{&EditorState::EdtLoginOperadora2},
-                 &networkPages},
-      FieldEntry{kGprs, "EdtSenhaOperadora2", SecretField{&EditorState::EdtSenhaOperadora2},
-                 &networkPages},
-      FieldEntry{kGprs, "EdtAPNOperadora2", TextField{&EditorState::EdtAPNOperadora2},
-                 &networkPages},
-      FieldEntry{kGprs, "MEPINOperadora2", TextField{&EditorState::MEPINOperadora2}, &networkPages},
-      FieldEntry{kGprs, "JvIPDNSServerPri", TextField{&EditorState::JvIPDNSServerPri},
-                 &networkPages},
-      FieldEntry{kGprs, "JvIPDNSServerSec", TextField{&EditorState::JvIPDNSServerSec},
-                 &networkPages},
-      FieldEntry{kGprs, "SEGPRSTestTime", IntField{&EditorState::SEGPRSTestTime}, &networkPages},
-      FieldEntry{kGprs, "SEGPRSReconnectionTime", IntField{&EditorState::SEGPRSReconnectionTime},
-                 &networkPages},
+// Decodes one entry into one field (a check list into one field per item).
+void fieldRows(const image::FieldEntry& e, const View& v, Sink& out) {
+  using image::EditorKind;
+  const EditorState& s = v.state;
+  const std::string page(image::pageCaption(e.page));
+  const std::string name(e.name);
+  auto push = [&](FieldValue value, bool secret = false) {
+    out.push_back({page, name, {}, std::move(value), secret});
   };
-  return table;
+  switch (e.editor) {
+    case EditorKind::CheckBox:
+      push(s.*e.flag);
+      break;
+    case EditorKind::Spin:
+      push(s.*e.number);
+      break;
+    case EditorKind::Radios:
+      push(itemText(image::fieldItems(e, s), s.*e.number));
+      break;
+    case EditorKind::TimeEdit:
+      push(timeText(s.*e.time));
+      break;
+    case EditorKind::SecretLineEdit:
+      push(utf8(s.*e.text), true);
+      break;
+    case EditorKind::ButtonPair:
+      push(std::string(s.*e.flag ? e.caption : e.offCaption));
+      break;
+    case EditorKind::CheckList:
+      for (std::size_t i = 0; i < e.items.size(); ++i) {
+        out.push_back({page, name + "[" + std::to_string(i) + "]",
+                       std::string(trimRight(e.items[i])), e.check(s, i)});
+      }
+      break;
+    default:
+      push(utf8(s.*e.text));
+  }
 }
-
-#undef ZX_BOOL
-#undef ZX_INT
-#undef ZX_LIST
-#undef ZX_TEXT
-
-// Decodes one table entry into zero or more fields.
-struct Emit {
-  const View& view;
-  const FieldEntry& entry;
-  Sink& out;
-
-  void push(FieldValue value, bool secret = false) {
-    out.push_back({std::string(entry.page), std::string(entry.name), {}, std::move(value), secret});
-  }
-  void operator()(const BoolField& f) { push(view.state.*f.member); }
-  void operator()(const IntField& f) { push(view.state.*f.member); }
-  void operator()(const ListField& f) { push(itemText(f.items(view.state), view.state.*f.member)); }
-  void operator()(const TextField& f) { push(utf8(view.state.*f.member)); }
-  void operator()(const SecretField& f) { push(utf8(view.state.*f.member), true); }
-  void operator()(const TimeField& f) { push(timeText(view.state.*f.member)); }
-  void operator()(const RadioField& f) {
-    push(std::string(view.state.*f.member ? f.checkedText : f.uncheckedText));
-  }
-  void operator()(const Rows& f) { f.generate(view, entry.page, out); }
-};
 
 }  // namespace
 
@@ -461,10 +249,14 @@ std::vector<DecodedField> decodeConfiguration(const image::ConfigImage& source) 
 
   const View view{image, state};
   Sink out;
-  for (const FieldEntry& entry : fieldTable()) {
-    if (entry.shown && !entry.shown(state))
-      continue;
-    std::visit(Emit{view, entry, out}, entry.decoder);
+  const auto catalogue = image::fieldCatalogue();
+  for (int p = 0; p <= static_cast<int>(image::PageId::Gprs); ++p) {
+    const auto page = static_cast<image::PageId>(p);
+    regionRows(page, view, out);
+    for (const image::FieldEntry& e : catalogue) {
+      if (e.page == page && shown(e, state))
+        fieldRows(e, view, out);
+    }
   }
   return out;
 }
