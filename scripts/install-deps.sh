@@ -10,6 +10,8 @@ packages=(
   libgtest-dev libgmock-dev
   xvfb xauth dbus dbus-x11 gnome-keyring
   fonts-dejavu-core
+  qt6-translations-l10n qt6-qpa-plugins
+  librsvg2-bin desktop-file-utils appstream shared-mime-info bash-completion
 )
 
 missing=()

@@ -18,6 +18,9 @@ QString run(QWidget* parent, const FileKind& kind, const QString& folder, bool s
   dialog.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dialog.setDefaultSuffix(kind.suffix);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, !kind.confirmOverwrite);
+  // Qt's own dialog, whose texts are Portuguese whatever the desktop's language
+  // (a desktop's native dialog speaks the desktop's).
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
     return {};
   }

@@ -481,6 +481,12 @@ void MainWindow::setPageVisible(const char* tabSheet, bool visible) {
   }
 }
 
+void MainWindow::showPage(const char* tabSheet) {
+  if (auto* page = PageControl1_->findChild<QWidget*>(QString::fromLatin1(tabSheet))) {
+    PageControl1_->setCurrentWidget(page);
+  }
+}
+
 // --- Editors ---------------------------------------------------------------
 
 void MainWindow::showState() {
@@ -655,12 +661,15 @@ void MainWindow::setConfigFile(const QString& path) {
 }
 
 void MainWindow::OpenConfigExecute() {
-  const QString path = chooseFile(false, configKind());
+  openConfigFile(chooseFile(false, configKind()));
+}
+
+bool MainWindow::openConfigFile(const QString& path) {
   if (!path.isEmpty()) {
     const image::KvrResult r = image::loadKvr(toPath(path), image_);
     if (!r) {
       showFileError(fromUtf8(r.message));
-      return;
+      return false;
     }
     setConfigFile(path);
   }
@@ -669,6 +678,7 @@ void MainWindow::OpenConfigExecute() {
   messages::ShowMessages(image_, state_.names);
   emit editorStateShown();
   refreshEventCodes();
+  return !path.isEmpty();
 }
 
 void MainWindow::SaveConfigExecute() {
@@ -693,15 +703,19 @@ void MainWindow::SaveConfigExecute() {
 }
 
 void MainWindow::OpenEventsExecute() {
-  const QString path = chooseFile(false, eventsKind());
+  openEventsFile(chooseFile(false, eventsKind()));
+}
+
+bool MainWindow::openEventsFile(const QString& path) {
   if (!path.isEmpty()) {
     const events::FileResult r = events::loadEvm(toPath(path), events_);
     if (!r.ok()) {
       showFileError(fromUtf8(r.message));
-      return;
+      return false;
     }
   }
   ShowEvents();
+  return !path.isEmpty();
 }
 
 void MainWindow::SaveEventsExecute() {
@@ -727,15 +741,55 @@ void MainWindow::Button1Click() {
 }
 
 void MainWindow::Button6Click() {
-  const QString path = chooseFile(false, codesKind());
+  openCodesFile(chooseFile(false, codesKind()));
+}
+
+bool MainWindow::openCodesFile(const QString& path) {
   if (!path.isEmpty()) {
     const events::FileResult r = events::loadCef(toPath(path), image_, cefStaging_);
     if (!r.ok()) {
       showFileError(fromUtf8(r.message));
-      return;
+      return false;
     }
   }
   refreshEventCodes();
+  return !path.isEmpty();
+}
+
+void MainWindow::openFile(const QString& path) {
+  // The kind follows the extension, in either case, as the dialogs' filters match it.
+  const QString suffix = QFileInfo(path).suffix();
+  const auto is = [&suffix](const FileKind& kind) {
+    return suffix.compare(kind.suffix, Qt::CaseInsensitive) == 0;
+  };
+  const FileKind kinds[] = {configKind(), eventsKind(), codesKind()};
+  const FileKind* kind = nullptr;
+  for (const FileKind& k : kinds) {
+    if (is(k)) {
+      kind = &k;
+    }
+  }
+  if (!kind) {
+    showFileError(fromUtf8("O arquivo %1 não é de um tipo que o Zelvox abre "
+                           "(configuração .KVR, eventos .EVM ou códigos de eventos .CEF)")
+                      .arg(QDir::toNativeSeparators(path)));
+    return;
+  }
+  // Later dialogs of that kind start in the file's folder, as after a dialog.
+  lastFolder_.insert(kind->suffix, QFileInfo(path).absolutePath());
+  // The page that shows the file comes to the front; a configuration shows
+  // "Geral 1", as after the open action.
+  if (kind->suffix == eventsKind().suffix) {
+    if (openEventsFile(path)) {
+      showPage("TabSheet4");
+    }
+  } else if (kind->suffix == codesKind().suffix) {
+    if (openCodesFile(path)) {
+      showPage("TabSheet8");
+    }
+  } else {
+    openConfigFile(path);
+  }
 }
 
 // --- Windows -----------------------------------------------------------------

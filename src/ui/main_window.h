@@ -89,6 +89,10 @@ class MainWindow : public QMainWindow {
   // .CEF buttons of the "Cód. Eventos" page.
   void Button1Click();
   void Button6Click();
+  // Opens a file named on the command line: a .KVR, .EVM or .CEF (extension in
+  // either case) with the same checks and messages as the open actions, and
+  // brings its page to the front; any other name gets an error box.
+  void openFile(const QString& path);
 
   void ShowNotice(const QString& text);
 
@@ -145,6 +149,12 @@ class MainWindow : public QMainWindow {
   void focusEditor(const QString& name);
   void setConfigFile(const QString& path);
   QString chooseFile(bool saving, const FileKind& kind);
+  // The open actions after the dialog: an empty path (cancelled) only refreshes
+  // the editors. True when the file was read.
+  bool openConfigFile(const QString& path);
+  bool openEventsFile(const QString& path);
+  bool openCodesFile(const QString& path);
+  void showPage(const char* tabSheet);
 
   Options options_;
   AuxiliaryWindows windows_;

@@ -60,6 +60,26 @@ TEST(CommandLine, CommandOptionsAndArguments) {
   EXPECT_EQ(dashed.line->args, std::vector<std::string>{"--odd.kvr"});
 }
 
+TEST(CommandLine, VersionAnswersAloneAndHelpWinsOverIt) {
+  struct Case {
+    std::vector<std::string> args;
+    Command expected;
+  };
+  const Case cases[] = {
+      {{"--version"}, Command::Version},
+      {{"show", "x.kvr", "--version"}, Command::Version},
+      {{"--version", "--help"}, Command::Help},
+  };
+  for (const Case& c : cases) {
+    const auto r = parse(c.args);
+    ASSERT_TRUE(r.line);
+    EXPECT_EQ(r.line->command, c.expected);
+    EXPECT_TRUE(r.line->args.empty());
+    EXPECT_FALSE(needsPanel(r.line->command));
+  }
+  EXPECT_FALSE(parse({"--version=1"}).line);
+}
+
 TEST(CommandLine, HelpWinsAndDocumentsEveryCommand) {
   for (const auto& args : {std::vector<std::string>{}, std::vector<std::string>{"--help"},
                            std::vector<std::string>{"status", "-h"}}) {

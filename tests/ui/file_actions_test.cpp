@@ -144,6 +144,71 @@ TEST_F(FileActions, OpenedModelIsSelectedAndShapesThePages) {
   EXPECT_EQ(pages->currentIndex(), 0);
 }
 
+// A file named on the command line opens as its open action opens it.
+TEST_F(FileActions, CommandLineFileOpensAsTheOpenActionWould) {
+  const struct {
+    const char* suffix;  // as written on the command line
+    std::size_t kind;    // index in kKinds
+    const char* page;    // brought to the front
+  } cases[] = {
+      {"KVR", 0, "TabSheet2"}, {"kvr", 0, "TabSheet2"}, {"EVM", 1, "TabSheet4"},
+      {"evm", 1, "TabSheet4"}, {"CEF", 2, "TabSheet8"}, {"Cef", 2, "TabSheet8"},
+  };
+  for (const auto& c : cases) {
+    const Kind& k = kKinds[c.kind];
+    SCOPED_TRACE(c.suffix);
+    // A file saved by the window, with one byte changed where the program keeps it.
+    const QString saved = path("saved.") + QString::fromLatin1(k.suffix);
+    answers << saved;
+    (window().*k.save)();
+    QByteArray bytes = contents(saved);
+    bytes[7] = static_cast<char>(bytes[7] ^ 0x01);
+    const QString given = path("given.") + QString::fromLatin1(c.suffix);
+    writeFile(given, bytes);
+    window().pageControl()->setCurrentIndex(1);
+    window().openFile(given);
+    EXPECT_EQ(k.held(window()), bytes.left(k.heldSize));
+    EXPECT_EQ(window().pageControl()->currentWidget()->objectName(),
+              QString::fromLatin1(c.page));
+  }
+  EXPECT_EQ(window().configFile(), path("given.kvr"));
+  EXPECT_TRUE(askedKinds.size() == 6);  // only the saves asked for a name
+}
+
+TEST_F(FileActions, CommandLineFileThatCannotOpenIsReportedAsByTheAction) {
+  for (const Kind& k : kKinds) {
+    SCOPED_TRACE(k.suffix);
+    const QString shortFile = path("short.") + k.suffix;
+    writeFile(shortFile, QByteArray(static_cast<int>(k.size - 1), '\x55'));
+    answers << shortFile;
+    closeNextModal();
+    (window().*k.open)();
+    const QString byAction = modalText;
+    const image::ConfigImage before = window().configImage();
+    const events::EventBuffer eventsBefore = window().eventBuffer();
+    closeNextModal();
+    window().openFile(shortFile);
+    EXPECT_EQ(modalText, byAction);
+    EXPECT_EQ(window().configImage(), before);
+    EXPECT_EQ(window().eventBuffer(), eventsBefore);
+  }
+  // Neither a missing file nor another kind of file changes anything.
+  for (const char* name : {"absent.KVR", "notes.txt", "noextension"}) {
+    SCOPED_TRACE(name);
+    const image::ConfigImage before = window().configImage();
+    if (QString::fromLatin1(name).endsWith(QLatin1String(".txt"))) {
+      writeFile(path(name), QByteArray(8097, '\0'));
+    }
+    modalText.clear();
+    closeNextModal();
+    window().openFile(path(name));
+    EXPECT_TRUE(modalText.contains(QString::fromLatin1(name))) << modalText.toStdString();
+    EXPECT_EQ(window().configImage(), before);
+  }
+  EXPECT_TRUE(window().configFile().isEmpty());
+  EXPECT_TRUE(askedKinds.size() == 3);
+}
+
 TEST(FileDialogs, EachActionShowsItsNamedDialog) {
   QTemporaryDir dir;
   MainWindow::Options options;  // the real file dialogs

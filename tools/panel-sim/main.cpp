@@ -12,6 +12,7 @@
 #include "sim_options.h"
 #include "sim_server.h"
 #include "sim_world.h"
+#include "zelvox_version.h"
 
 int main(int argc, char** argv) {
   using namespace zelvox::sim;
@@ -35,6 +36,11 @@ int main(int argc, char** argv) {
   const SimOptions& options = parsed.options;
   if (options.help) {
     std::fputs(helpText().c_str(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("zelvox-panel-sim %.*s\n", static_cast<int>(zelvox::kBuildVersion.size()),
+                zelvox::kBuildVersion.data());
     return 0;
   }
   auto built = buildWorld(options);

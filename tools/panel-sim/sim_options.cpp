@@ -171,6 +171,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
 
     if (a == "--help" || a == "-h") {
       o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
     } else if (a == "--listen") {
       auto v = value();
       if (!v || v->empty())
@@ -371,6 +373,7 @@ Testes:
   --idle-exit MS           termina após MS sem tráfego
   --quiet                  sem registro de pedidos e respostas
   -h, --help               esta ajuda
+  --version                a versão do programa
 
 Comandos da interface de controle (um por linha; resposta "ok ..." ou "erro: ..."):
   select main|CONTA        a central que os comandos seguintes afetam (padrão main)

@@ -66,6 +66,7 @@ struct SimOptions {
   std::uint32_t idleExitMs = 0;
   bool quiet = false;
   bool help = false;
+  bool version = false;  // --version: print the version and end
 };
 
 struct ParseResult {

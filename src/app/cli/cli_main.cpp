@@ -11,6 +11,7 @@
 #include "app/cli/panel_commands.h"
 #include "settings/settings_file.h"
 #include "settings/settings_for_layers.h"
+#include "zelvox_version.h"
 
 namespace {
 
@@ -36,6 +37,10 @@ int main(int argc, char* argv[]) {
     return exitStatus(ExitCode::Usage);
   }
   const zelvox::cli::CommandLine& line = *parsed.line;
+  if (line.command == zelvox::cli::Command::Version) {
+    std::cout << "zelvox-cli " << zelvox::kBuildVersion << '\n';
+    return exitStatus(ExitCode::Ok);
+  }
   if (line.command == zelvox::cli::Command::Help) {
     std::cout << zelvox::cli::helpText();
     return exitStatus(ExitCode::Ok);

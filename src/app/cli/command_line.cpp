@@ -79,6 +79,7 @@ constexpr std::array<CommandInfo, 21> kCommands{{
 
 enum class OptionId {
   Help,
+  Version,
   Host,
   Account,
   Receiver,
@@ -101,9 +102,10 @@ struct OptionInfo {
   unsigned commandOption;  // kNoOption: a global option
 };
 
-constexpr std::array<OptionInfo, 15> kOptions{{
+constexpr std::array<OptionInfo, 16> kOptions{{
     {"--help", OptionId::Help, false, kNoOption},
     {"-h", OptionId::Help, false, kNoOption},
+    {"--version", OptionId::Version, false, kNoOption},
     {"--host", OptionId::Host, true, kNoOption},
     {"--account", OptionId::Account, true, kNoOption},
     {"--receiver", OptionId::Receiver, true, kNoOption},
@@ -197,6 +199,9 @@ std::string applyOption(const OptionInfo& o, const std::string& value, CommandLi
   switch (o.id) {
     case OptionId::Help:
       line.command = Command::Help;
+      return {};
+    case OptionId::Version:
+      line.command = Command::Version;
       return {};
     case OptionId::Host:
       if (value.empty())
@@ -315,6 +320,7 @@ ParseResult parseCommandLine(std::span<const std::string> args) {
   CommandLine line;
   const CommandInfo* command = nullptr;
   bool help = false;
+  bool version = false;
   bool positionalOnly = false;
   unsigned usedOptions = 0;
   std::vector<std::string> optionNames;
@@ -348,6 +354,10 @@ ParseResult parseCommandLine(std::span<const std::string> args) {
         help = true;
         continue;
       }
+      if (o->id == OptionId::Version) {
+        version = true;
+        continue;
+      }
       if (std::string why = applyOption(*o, value, line); !why.empty())
         return fail(why);
       usedOptions |= o->commandOption;
@@ -364,6 +374,11 @@ ParseResult parseCommandLine(std::span<const std::string> args) {
     line.args.push_back(token);
   }
 
+  if (version && !help) {
+    line.command = Command::Version;
+    line.args.clear();
+    return ParseResult{line, {}};
+  }
   if (help || !command) {
     line.command = Command::Help;
     line.args.clear();
@@ -392,7 +407,7 @@ ParseResult parseCommandLine(std::span<const std::string> args) {
 }
 
 bool needsPanel(Command command) {
-  return command != Command::Help && infoOf(command).panel;
+  return command != Command::Help && command != Command::Version && infoOf(command).panel;
 }
 
 std::string helpText() {
@@ -416,7 +431,8 @@ std::string helpText() {
       "                                of this computer can see a command line)\n"
       "  --port N                      TCP port of the direct or receiver route\n"
       "  --timeout-scale F             multiplies every time-out of the link (default 1)\n"
-      "  -h, --help                    this text\n";
+      "  -h, --help                    this text\n"
+      "  --version                     the program's version\n";
   // Synopsis in a column of 34, the description wrapped beside it.
   auto section = [&text](bool panel, std::string_view title) {
     constexpr std::size_t kColumn = 34;

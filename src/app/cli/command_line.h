@@ -21,6 +21,7 @@ enum class ExitCode : int {
 
 enum class Command {
   Help,
+  Version,
   // On files.
   New,
   Show,
