@@ -1,5 +1,6 @@
 #include "ui/notice_box.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -44,10 +45,30 @@ void NoticeBox::ShowNotice(const QString& text) {
     return;
   }
   pending_.append(text);
+  // The notice belongs to the window in front: a modal dialog (the settings dialog after
+  // its "Ok") or else the main window. A child of that window, it opens above it and takes
+  // the focus; afterwards it goes back to its owner, so it never dies with a dialog.
+  QWidget* owner = parentWidget();
+  QWidget* front = QApplication::activeModalWidget();
+  if (front && front != this && front != owner) {
+    setParent(front, windowFlags());
+  }
   while (!pending_.isEmpty()) {
     StaticText1_->setText(pending_.takeFirst());
     acknowledged_ = false;
     exec();
+  }
+  if (parentWidget() != owner) {
+    setParent(owner, windowFlags());
+  }
+}
+
+void NoticeBox::setVisible(bool visible) {
+  QDialog::setVisible(visible);
+  if (visible) {
+    // Now that the window is on the screen: in front, with the focus.
+    raise();
+    activateWindow();
   }
 }
 

@@ -11,7 +11,8 @@ namespace zelvox::ui {
 // The notice box through which the program tells the user something that needs
 // only acknowledgement. It has no close button and Escape does not close it:
 // only "OK" does. One box serves every notice; a notice raised while another
-// is open waits and is shown as soon as the open one is acknowledged.
+// is open waits and is shown as soon as the open one is acknowledged. It opens in front
+// of, and active above, whichever window of the program is in front.
 class NoticeBox : public QDialog {
   Q_OBJECT
 
@@ -23,6 +24,8 @@ class NoticeBox : public QDialog {
   void ShowNotice(const QString& text);
 
   QString text() const;
+
+  void setVisible(bool visible) override;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

@@ -147,6 +147,8 @@ TEST(Login, EachAnswerEndsAsItsTableSays) {
     EXPECT_EQ(logout, c.logoutSent);
     EXPECT_EQ(rig.window.status(link::StatusPanel::Connection),
               open ? str(texts::kConnected) : str(texts::kDisconnected));
+    // A refused or unanswered login leaves no "Discando, aguarde..." behind.
+    EXPECT_EQ(rig.window.status(link::StatusPanel::Activity), str(texts::kReady));
     if (open) {
       // A TCP session polls on its first tick.
       EXPECT_EQ(rig.e().counters().SessionPhase, 12);
@@ -400,6 +402,8 @@ TEST(Close, TcpLogsOutOnceAndTheModemUpToThreeTimes) {
     rig.connect(c.modem ? viaPhone() : viaAddress());
     ASSERT_TRUE(rig.e().session().Connected);
     std::vector<std::int64_t> logoutTicks;
+    // What a failed transfer left in the status bar ends with the session.
+    rig.e().setStatus(link::StatusPanel::Activity, texts::kTryAgain);
     rig.e().CallPanelExecute();
     for (std::size_t i = 0; i < panel.requests.size(); ++i) {
       if (panel.requests[i][1] == link::command::Logout) {
@@ -413,6 +417,7 @@ TEST(Close, TcpLogsOutOnceAndTheModemUpToThreeTimes) {
     EXPECT_FALSE(rig.e().session().Connected);
     EXPECT_EQ(rig.e().callPanel(), (link::CallPanelState{CallPanelCaption::Connect, 6, true}));
     EXPECT_EQ(rig.window.status(link::StatusPanel::Connection), str(texts::kDisconnected));
+    EXPECT_EQ(rig.window.status(link::StatusPanel::Activity), str(texts::kReady));
     EXPECT_TRUE(rig.window.notices.empty());
     EXPECT_FALSE(rig.e().session().Disconnecting);
   }

@@ -200,12 +200,18 @@ TEST_F(SettingsDialogTest, PasswordFieldsOverwriteTheirSixPlaces) {
   EXPECT_EQ(panelPassword, QStringLiteral("120456"));
 }
 
-TEST_F(SettingsDialogTest, OkWithoutTouchingThePasswordsNoticesOnlyAfterAReset) {
+// "A senha não foi alterada!" answers the user's typing only: neither the reset of the
+// fields when the dialog opens nor an untouched Ok shows it.
+TEST_F(SettingsDialogTest, OkNoticesAnUnchangedPasswordOnlyAfterTheUserTyped) {
   open();
-  find<QLineEdit>("MaskEdit2")->setText(QStringLiteral("123"));
+  typeInto("MaskEdit2", QStringLiteral("123"));
   dialog->hide();
-  // Reopening resets the fields, which counts as an edit.
+  open();  // the reset to "000000" is no edit of the user's
+  find<QPushButton>("Button2")->click();
+  EXPECT_TRUE(notices.isEmpty()) << notices.join(u'|').toStdString();
+
   open();
+  typeInto("MaskEdit3", QStringLiteral("4"));
   find<QPushButton>("Button2")->click();
   EXPECT_EQ(notices, QStringList{kNotChanged});
 

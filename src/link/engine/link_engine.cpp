@@ -820,12 +820,8 @@ void LinkEngine::openSession() {
       }
       setCallPanel(CallPanelCaption::Disconnect, callPanel_.icon);
       triggerCallPanel();
-      if (wrongPassword) {
-        showNotice(texts::kWrongPassword);
-      } else {
-        setStatus(StatusPanel::Activity, texts::kReady);
-        showNotice(texts::kNoLogin);
-      }
+      setStatus(StatusPanel::Activity, texts::kReady);
+      showNotice(wrongPassword ? texts::kWrongPassword : texts::kNoLogin);
       closeTcp();
       break;
     case Outcome::Cancelled:
@@ -891,6 +887,8 @@ void LinkEngine::closeSession() {
     }
   }
   session_.Disconnecting = false;
+  // Whatever the session last said ("Erro tente novamente" after a failed transfer) is over.
+  setStatus(StatusPanel::Activity, texts::kReady);
   setCallPanelEnabled(true);
   if (initModemPending_ && !session_.Connected && reopenModemAfterSession_) {
     InitModem();  // settings confirmed during the session (a modem close has run it already)

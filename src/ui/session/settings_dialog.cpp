@@ -60,8 +60,7 @@ std::span<const ModemModelEntry> ModemModels() {
 
 SettingsDialog::SettingsDialog(settings::SettingsFile& file, SettingsDialogHost host,
                                QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowStaysOnTopHint),
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       file_(file),
       host_(std::move(host)),
       CBModemDisabled_(named(new QCheckBox(fromUtf8("Desabilitar modem")), "CBModemDisabled")),
@@ -147,8 +146,9 @@ SettingsDialog::SettingsDialog(settings::SettingsFile& file, SettingsDialogHost 
   connect(RBLocalReceiverIP_, &QRadioButton::clicked, this, [this] { showReceiverLocation(true); });
   connect(RBExternalRecieverIP_, &QRadioButton::clicked, this,
           [this] { showReceiverLocation(false); });
+  // Only the user's typing counts: the reset to "000000" when the dialog opens does not.
   for (QLineEdit* e : {MaskEdit1_, MaskEdit2_, MaskEdit3_}) {
-    connect(e, &QLineEdit::textChanged, this, [this] { PasswordEdited = true; });
+    connect(e, &QLineEdit::textEdited, this, [this] { PasswordEdited = true; });
   }
   connect(Button2_, &QPushButton::clicked, this, &SettingsDialog::Button2Click);
   connect(Button1_, &QPushButton::clicked, this, &QDialog::reject);
@@ -167,6 +167,7 @@ void SettingsDialog::FormShow() {
   for (QLineEdit* e : {MaskEdit1_, MaskEdit2_, MaskEdit3_}) {
     e->setText(kPasswordReset);
   }
+  PasswordEdited = false;  // what was typed before a Cancel is gone with it
 
   const QStringList ports = host_.serialPorts ? host_.serialPorts() : QStringList{};
   if (CBModemSerialPort_->count() != ports.size() || [&] {

@@ -52,7 +52,7 @@ class SettingsDialog : public QDialog {
  public:
   SettingsDialog(settings::SettingsFile& file, SettingsDialogHost host, QWidget* parent = nullptr);
 
-  // Set whenever a password field's text changes; cleared after every password check.
+  // Set when the user types in a password field; cleared after every password check.
   bool PasswordEdited = false;
 
   // What opening the dialog does (run by showEvent).

@@ -1,0 +1,105 @@
+// The program's windows on a real X display (run under Xvfb): what the window system sees
+// of them, stacking and the keyboard focus, which the offscreen platform does not model.
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include "settings/settings_file.h"
+#include "ui/notice_box.h"
+#include "ui/program_windows.h"
+#include "ui/session/session_binding.h"
+
+namespace zelvox::ui::session {
+namespace {
+
+class DesktopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+      GTEST_SKIP() << "needs a display";
+    }
+    QFile ini(dir.filePath(QStringLiteral("settings2000.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[General]\r\nModemDisabled=1\r\n");
+  }
+  MainWindow::Options windowOptions() const {
+    MainWindow::Options o;
+    o.settingsPath = dir.filePath(QStringLiteral("settings2000.ini"));
+    return o;
+  }
+  SessionBinding::Options sessionOptions() const {
+    SessionBinding::Options o;
+    o.settingsPath = dir.filePath(QStringLiteral("settings2000.ini"));
+    o.protector = {dir.filePath(QStringLiteral("settings2000.key")),
+                   settings::KeyStoreChoice::KeyFile};
+    o.initModemAtStart = false;
+    return o;
+  }
+
+  QTemporaryDir dir;
+};
+
+// The notice that follows "Ok" in "Configurações" opens in front of the dialog and takes the
+// focus, so the user sees what to acknowledge; afterwards it belongs to the main window again.
+TEST_F(DesktopTest, TheNoticeAfterSettingsOkIsInFrontAndActive) {
+  ProgramWindows program(windowOptions(), SessionBinding::factory(sessionOptions()));
+  MainWindow& main = program.main();
+  main.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  QWidget* settings = program.windows().TForm2;
+  NoticeBox* notice = program.windows().TForm8;
+
+  struct Seen {
+    bool notice = false;
+    bool active = false;
+    bool focused = false;
+    bool childOfDialog = false;
+    bool transientForDialog = false;
+    QString text;
+  } seen;
+  QObject guard;
+  QTimer::singleShot(0, &guard, [&] {
+    ASSERT_EQ(QApplication::activeModalWidget(), settings);
+    // A refused change: the new password's confirmation differs.
+    auto* fresh = settings->findChild<QLineEdit*>(QStringLiteral("MaskEdit2"));
+    fresh->setFocus();
+    fresh->selectAll();
+    QTest::keyClicks(fresh, QStringLiteral("123456"));
+    QTimer::singleShot(0, &guard, [&] {
+      // Active for the window system: the window that takes the keyboard.
+      seen.active = QTest::qWaitForWindowActive(notice, 2000) &&
+                    QGuiApplication::focusWindow() == notice->windowHandle();
+      seen.notice = QApplication::activeModalWidget() == notice;
+      seen.focused = notice->focusWidget() &&
+                     notice->focusWidget()->objectName() == QLatin1String("BtnOk");
+      seen.childOfDialog = notice->parentWidget() == settings;
+      seen.transientForDialog = notice->windowHandle() &&
+                                notice->windowHandle()->transientParent() == settings->windowHandle();
+      seen.text = notice->text();
+      notice->findChild<QPushButton*>(QStringLiteral("BtnOk"))->click();
+    });
+    settings->findChild<QPushButton*>(QStringLiteral("Button2"))->click();
+  });
+  main.action(QStringLiteral("Configuration"))->trigger();
+
+  EXPECT_TRUE(seen.notice);
+  EXPECT_TRUE(seen.active);
+  EXPECT_TRUE(seen.focused);
+  EXPECT_TRUE(seen.childOfDialog);
+  EXPECT_TRUE(seen.transientForDialog);
+  EXPECT_EQ(seen.text, QString::fromUtf8("A senha não foi alterada!"));
+  EXPECT_FALSE(settings->isVisible());
+  EXPECT_EQ(notice->parentWidget(), &main);
+  EXPECT_TRUE(notice->isWindow());
+}
+
+}  // namespace
+}  // namespace zelvox::ui::session
