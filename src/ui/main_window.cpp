@@ -123,18 +123,23 @@ std::filesystem::path toPath(const QString& path) {
   return std::filesystem::path(QFile::encodeName(path).toStdString());
 }
 
-// The file kinds of the window's open and save dialogs.
+// The file kinds of the window's open and save dialogs, each dialog titled by what it does.
 FileKind configKind() {
-  return {fromUtf8("Configurações"), fromUtf8("Arquivos de configuração KVR 5XX"),
-          QStringLiteral("KVR"), true};
+  return {fromUtf8("Abrir configuração"), fromUtf8("Salvar configuração"),
+          fromUtf8("Arquivos de configuração KVR 5XX"), QStringLiteral("KVR"), true};
 }
 FileKind eventsKind() {
-  return {QStringLiteral("Eventos"), QStringLiteral("Arquivos de eventos KVR 5XX"),
-          QStringLiteral("EVM"),     false,
-          "DlgOpenEvents",           "DlgSaveEvents"};
+  return {QStringLiteral("Abrir eventos"),
+          QStringLiteral("Salvar eventos"),
+          QStringLiteral("Arquivos de eventos KVR 5XX"),
+          QStringLiteral("EVM"),
+          false,
+          "DlgOpenEvents",
+          "DlgSaveEvents"};
 }
 FileKind codesKind() {
-  return {fromUtf8("Códigos de eventos"),
+  return {fromUtf8("Abrir códigos de eventos"),
+          fromUtf8("Salvar códigos de eventos"),
           fromUtf8("Arquivos de códigos de eventos KVR 5XX"),
           QStringLiteral("CEF"),
           false,
@@ -641,7 +646,8 @@ void MainWindow::ShowEvents() {
 // --- Files -------------------------------------------------------------------
 
 QString MainWindow::chooseFile(bool saving, const FileKind& kind) {
-  const QString folder = lastFolder_.value(kind.suffix, QDir::homePath());
+  // The last folder of this kind of file, when it is still an ordinary folder.
+  const QString folder = dialogStartFolder(lastFolder_.value(kind.suffix));
   const auto& ask = saving ? options_.files.save : options_.files.open;
   const QString path = ask ? ask(this, kind, folder) : QString();
   if (!path.isEmpty()) {

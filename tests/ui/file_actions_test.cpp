@@ -1,5 +1,6 @@
 // Opening and saving the three kinds of file from the window.
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QPushButton>
@@ -105,6 +106,21 @@ TEST_F(FileActions, TooShortFileIsReportedAndChangesNothing) {
     EXPECT_EQ(entryA->value(), 77);
   }
   EXPECT_TRUE(window().configFile().isEmpty());
+}
+
+// A file chosen in /proc leaves no trace: the next dialog of that kind starts at home.
+TEST_F(FileActions, APseudoFolderIsNoStartFolder) {
+  const QString kept = path("eventos.EVM");
+  writeFile(kept, QByteArray(2049, '\0'));
+  answers << kept << QStringLiteral("/proc/zelvox-none.EVM");
+  window().OpenEventsExecute();
+  closeNextModal();  // the missing file's error box
+  window().OpenEventsExecute();
+  window().OpenEventsExecute();
+  ASSERT_EQ(askedFolders.size(), 3);
+  EXPECT_EQ(askedFolders[0], QDir::homePath());
+  EXPECT_EQ(askedFolders[1], QDir(path("")).canonicalPath());
+  EXPECT_EQ(askedFolders[2], QDir::homePath());
 }
 
 TEST_F(FileActions, CancelledOpenRendersTheImageAgain) {
@@ -221,21 +237,29 @@ TEST(FileDialogs, EachActionShowsItsNamedDialog) {
     bool isAction;
     const char* dialog;
     QFileDialog::AcceptMode mode;
+    const char* title;
   } cases[] = {
-      {"OpenEvents", true, "DlgOpenEvents", QFileDialog::AcceptOpen},
-      {"SaveEvents", true, "DlgSaveEvents", QFileDialog::AcceptSave},
-      {"Button6", false, "DlgOpenCustom", QFileDialog::AcceptOpen},
-      {"Button1", false, "DlgSaveCustom", QFileDialog::AcceptSave},
-      {"OpenConfig", true, "", QFileDialog::AcceptOpen},
+      {"OpenEvents", true, "DlgOpenEvents", QFileDialog::AcceptOpen, "Abrir eventos"},
+      {"SaveEvents", true, "DlgSaveEvents", QFileDialog::AcceptSave, "Salvar eventos"},
+      {"Button6", false, "DlgOpenCustom", QFileDialog::AcceptOpen, "Abrir códigos de eventos"},
+      {"Button1", false, "DlgSaveCustom", QFileDialog::AcceptSave, "Salvar códigos de eventos"},
+      {"OpenConfig", true, "", QFileDialog::AcceptOpen, "Abrir configuração"},
+      {"SaveConfig", true, "", QFileDialog::AcceptSave, "Salvar configuração"},
   };
   for (const auto& c : cases) {
     QString shown;
+    QString title;
+    QString folder;
+    bool namesOnly = false;
     int mode = -1;
     QObject guard;
     QTimer::singleShot(0, &guard, [&] {
       if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
         shown = d->objectName();
         mode = d->acceptMode();
+        title = d->windowTitle();
+        folder = d->directory().absolutePath();
+        namesOnly = dynamic_cast<const NameOnlyIconProvider*>(d->iconProvider()) != nullptr;
         d->reject();
       }
     });
@@ -246,6 +270,60 @@ TEST(FileDialogs, EachActionShowsItsNamedDialog) {
     }
     EXPECT_EQ(mode, c.mode) << c.trigger;
     EXPECT_EQ(shown, QString::fromLatin1(c.dialog)) << c.trigger;
+    EXPECT_EQ(title, QString::fromUtf8(c.title)) << c.trigger;
+    EXPECT_EQ(folder, QDir::homePath()) << c.trigger;
+    EXPECT_TRUE(namesOnly) << c.trigger;
+  }
+}
+
+// A dialog starts in the last folder only when that is an ordinary folder; the kernel's
+// pseudo file systems, a file, a vanished folder or a link into /proc give the home folder.
+TEST(FileDialogs, StartInTheLastFolderOnlyWhenItIsAnOrdinaryOne) {
+  QTemporaryDir dir;
+  const QString home = QDir::homePath();
+  const QString folder = QDir(dir.path()).canonicalPath();
+  writeFile(dir.filePath(QStringLiteral("a.KVR")), "x");
+  ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self"), dir.filePath(QStringLiteral("proc"))));
+  const struct {
+    QString last;
+    QString start;
+  } cases[] = {
+      {dir.path(), folder},
+      {QString(), home},
+      {QStringLiteral("/proc"), home},
+      {QStringLiteral("/proc/self/fd"), home},
+      {QStringLiteral("/sys/kernel"), home},
+      {QStringLiteral("/dev"), home},
+      {QStringLiteral("/dev/pts"), home},
+      {dir.filePath(QStringLiteral("a.KVR")), home},
+      {dir.filePath(QStringLiteral("gone")), home},
+      {dir.filePath(QStringLiteral("proc")), home},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(dialogStartFolder(c.last), c.start) << c.last.toStdString();
+  }
+}
+
+// The dialogs' icons and type texts come from names alone: a file whose bytes look like
+// another format is still typed by its name, and device files are never opened.
+TEST(FileDialogs, IconsAndTypesFromNamesOnly) {
+  QTemporaryDir dir;
+  writeFile(dir.filePath(QStringLiteral("loja.KVR")), "%PDF-1.4\n");
+  writeFile(dir.filePath(QStringLiteral("notas")), "\x89PNG\r\n\x1a\n");
+  const NameOnlyIconProvider icons;
+  const struct {
+    QString path;
+    QString type;
+  } cases[] = {
+      {dir.filePath(QStringLiteral("loja.KVR")), QStringLiteral("Arquivo KVR")},
+      {dir.filePath(QStringLiteral("notas")), QStringLiteral("Arquivo")},
+      {dir.path(), QStringLiteral("Pasta")},
+      {QStringLiteral("/dev/zero"), QStringLiteral("Arquivo")},
+  };
+  for (const auto& c : cases) {
+    const QFileInfo info(c.path);
+    EXPECT_EQ(icons.type(info), c.type) << c.path.toStdString();
+    EXPECT_FALSE(icons.icon(info).isNull()) << c.path.toStdString();
   }
 }
 

@@ -29,8 +29,9 @@ class WindowFixture : public ::testing::Test {
       ASSERT_TRUE(file.open(QIODevice::WriteOnly));
       file.write(ini);
     }
-    auto next = [this](QWidget*, const FileKind& kind, const QString&) {
+    auto next = [this](QWidget*, const FileKind& kind, const QString& folder) {
       askedKinds.append(kind.suffix);
+      askedFolders.append(folder);
       return answers.isEmpty() ? QString() : answers.takeFirst();
     };
     options.files = FileChooser{next, next};
@@ -74,7 +75,8 @@ class WindowFixture : public ::testing::Test {
   }
 
   QStringList answers;     // file names the chooser returns, in order
-  QStringList askedKinds;  // suffix of every file kind asked for
+  QStringList askedKinds;    // suffix of every file kind asked for
+  QStringList askedFolders;  // the folder each ask started in
   QString modalText;
 
  private:
