@@ -1,5 +1,6 @@
 // The connect dialog: key rules of the route inputs, which inputs each route shows, the
 // phone route without a modem, the password field and what confirming returns.
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -178,6 +179,42 @@ TEST_F(ConnectDialogTest, EnterInThePhoneNumberConnects) {
   EXPECT_EQ(request->route, ConnectRoute::Phone);
   EXPECT_EQ(request->phoneNumber, "0,11,5551234");
   EXPECT_EQ(request->password, "502413");
+}
+
+// The dialog opens on the chosen route's input, and Tab leaves every input, the phone
+// number's included, so the dialog is usable with the keyboard alone.
+TEST_F(ConnectDialogTest, OpensOnTheRouteInputAndTabLeavesEachInput) {
+  const struct {
+    ConnectRoute route;
+    const char* input;
+  } cases[] = {
+      {ConnectRoute::Account, "MEConnectConta"},
+      {ConnectRoute::Phone, "Edit1"},
+      {ConnectRoute::Address, "JvIPAConnectIP"},
+      {ConnectRoute::HostName, "EdtHostName"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    setup.route = c.route;
+    QString focused;
+    QString afterTab;
+    QString afterBacktab;
+    askWith(dialog, setup, [&] {
+      (void)QTest::qWaitForWindowActive(&dialog);
+      QWidget* input = QApplication::focusWidget();
+      focused = input ? input->objectName() : QString();
+      if (input) {
+        QTest::keyClick(input, Qt::Key_Tab);
+        afterTab = QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        afterBacktab = QApplication::focusWidget()->objectName();
+      }
+      dialog.reject();
+    });
+    EXPECT_EQ(focused, QString::fromLatin1(c.input));
+    EXPECT_NE(afterTab, QString::fromLatin1(c.input));
+    EXPECT_EQ(afterBacktab, QString::fromLatin1(c.input));
+  }
 }
 
 TEST_F(ConnectDialogTest, CancelReturnsNothing) {

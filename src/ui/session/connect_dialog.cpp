@@ -189,7 +189,30 @@ void ConnectDialog::prepare(const link::ConnectDialogSetup& setup) {
   }
   MaskEdit1_->setText(QString::fromStdString(setup.password));
   routeChanged();
-  Button1_->setFocus();
+}
+
+QWidget* ConnectDialog::routeInput() const {
+  switch (route()) {
+    case link::ConnectRoute::Phone:
+      return Edit1_;
+    case link::ConnectRoute::Address:
+      return JvIPAConnectIP_;
+    case link::ConnectRoute::HostName:
+      return EdtHostName_;
+    case link::ConnectRoute::Account:
+      break;
+  }
+  return MEConnectConta_;
+}
+
+void ConnectDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // The dialog opens on the chosen route's input, ready to be typed over; Enter connects.
+  QWidget* input = routeInput();
+  input->setFocus(Qt::ActiveWindowFocusReason);
+  if (auto* edit = qobject_cast<QLineEdit*>(input)) {
+    edit->selectAll();
+  }
 }
 
 bool ConnectDialog::canConnect() const {
@@ -235,7 +258,9 @@ bool ConnectDialog::eventFilter(QObject* watched, QEvent* event) {
   auto* key = static_cast<QKeyEvent*>(event);
   const QString typed = key->text();
   const bool shortcut = key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
-  if (typed.size() != 1 || shortcut) {
+  const bool leaves = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
+                      key->key() == Qt::Key_Escape;
+  if (typed.size() != 1 || shortcut || leaves) {
     return QDialog::eventFilter(watched, event);  // navigation keys, copy and paste
   }
   if (watched == Edit1_) {

@@ -47,9 +47,12 @@ class ConnectDialog : public QDialog {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void routeChanged();
+  // The input of the chosen route (number, account, address or host name).
+  QWidget* routeInput() const;
   link::ConnectRoute route() const;
 
   QRadioButton* RBConnectPhone_;
