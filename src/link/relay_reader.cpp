@@ -39,19 +39,24 @@ std::optional<bool> processRelayBlock(LinkState& state, ByteView block, std::uin
   return true;
 }
 
-RelayReadResult onSocketRead(LinkState& state, ByteView received, std::uint8_t requestCode) {
+RelayReadResult onSocketRead(LinkState& state, ByteView received, std::uint8_t requestCode,
+                             const DataFrameHook& afterDataFrame) {
   RelayReadResult result;
   if (state.ReadsSinceSend < std::numeric_limits<std::int32_t>::max()) {
     ++state.ReadsSinceSend;
   }
   result.unsolicited = state.ReadsSinceSend > kMaxReadsSinceSend;
   for (const Bytes& frame : state.RelayPending.feed(received)) {
+    const ReplyState before = state.LinkStatus;
     const std::optional<bool> data = processRelayBlock(state, frame, requestCode);
     if (!data) {
       continue;
     }
     if (*data) {
       ++result.dataFrames;
+      if (afterDataFrame) {
+        afterDataFrame(before);
+      }
       if (state.LinkStatus == ReplyState::Good) {
         ++result.goodDataFrames;
       }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "link/bytes.h"
@@ -22,8 +23,12 @@ inline constexpr std::int32_t kMaxReadsSinceSend = 50;
 
 // One socket read event: counts it in ReadsSinceSend, then processes every relay frame the
 // bytes complete (a frame split over reads waits for its rest; several frames in one read are
-// handled in turn). requestCode is TxPacket[1] of the last request sent.
-RelayReadResult onSocketRead(LinkState& state, ByteView received, std::uint8_t requestCode);
+// handled in turn). requestCode is TxPacket[1] of the last request sent. afterDataFrame, when
+// given, runs after each data frame has been judged, with the LinkStatus from before it: the
+// engine decides there whether the frame answers the request outstanding or is discarded.
+using DataFrameHook = std::function<void(ReplyState statusBefore)>;
+RelayReadResult onSocketRead(LinkState& state, ByteView received, std::uint8_t requestCode,
+                             const DataFrameHook& afterDataFrame = {});
 
 // Processes one block as exactly one frame starting at block[0] (onSocketRead hands it each
 // complete frame): a data frame (type 0xE7) counts A as progress unless a non-block request is

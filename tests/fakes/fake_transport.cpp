@@ -11,6 +11,7 @@ link::OpenResult FakeTransport::open(const link::Endpoint& where) {
   }
   open_ = true;
   lineFreeAtUs_ = pump_.nowMs() * 1000;
+  writtenAtUs_ = lineFreeAtUs_;
   if (kind_ == Kind::Tcp && connectDelayMs) {
     const auto gen = generation_;
     pump_.after(*connectDelayMs, [this, gen] {
@@ -51,6 +52,7 @@ void FakeTransport::write(std::span<const std::uint8_t> bytes) {
   if (bytesPerSecond > 0) {
     lineFreeAtUs_ = std::max(lineFreeAtUs_, pump_.nowMs() * 1000) +
                     static_cast<std::int64_t>(bytes.size()) * 1'000'000 / bytesPerSecond;
+    writtenAtUs_ = lineFreeAtUs_;
   }
   if (onWrite) {
     const std::vector<std::uint8_t> copy(bytes.begin(), bytes.end());
@@ -59,7 +61,7 @@ void FakeTransport::write(std::span<const std::uint8_t> bytes) {
 }
 
 std::int64_t FakeTransport::msUntilWritten() const {
-  return std::max<std::int64_t>(0, (lineFreeAtUs_ + 999) / 1000 - pump_.nowMs());
+  return std::max<std::int64_t>(0, (writtenAtUs_ + 999) / 1000 - pump_.nowMs());
 }
 
 void FakeTransport::deliverAt(std::int64_t atMs, std::vector<std::uint8_t> bytes) {

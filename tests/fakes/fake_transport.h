@@ -70,6 +70,7 @@ class FakeTransport final : public link::Transport {
   bool open_ = false;
   std::uint64_t generation_ = 0;   // bumps on close: pending deliveries are dropped
   std::int64_t lineFreeAtUs_ = 0;  // paced line: when the last queued byte is through (µs)
+  std::int64_t writtenAtUs_ = 0;   // when the last byte written by the program is through
 };
 
 }  // namespace zelvox::fakes

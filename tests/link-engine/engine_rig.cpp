@@ -196,10 +196,14 @@ void ScriptedPanel::handle(const link::Bytes& request) {
   if (!reply) {
     return;
   }
+  send(*reply, replyDelayMs);
+}
+
+void ScriptedPanel::send(const link::Bytes& packet, std::int64_t delayMs) {
   if (modem_) {
-    channel_.reply(link::frameSerial(*reply), replyDelayMs);
+    channel_.reply(link::frameSerial(packet), delayMs);
   } else {
-    channel_.reply(*link::buildDataFrame(*reply), replyDelayMs);
+    channel_.reply(*link::buildDataFrame(packet), delayMs);
   }
 }
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "fakes/fake_transport.h"
 #include "fakes/recording_window.h"
 #include "fakes/simulated_pump.h"
@@ -94,6 +96,9 @@ class ScriptedPanel {
   std::int64_t replyDelayMs = 30;
   bool answerModemCommands = true;
   bool answerDial = true;  // false: the number never answers
+  // Sends one more packet to the program, framed for the channel, after delayMs: a duplicate,
+  // a late or a stray answer.
+  void send(const link::Bytes& packet, std::int64_t delayMs);
   std::vector<link::Bytes> requests;
   std::vector<std::int64_t> requestTicks;  // pump tick count when each request arrived
 
@@ -134,5 +139,46 @@ std::size_t codesMatchingDump(const link::Bytes& packet, std::size_t at, bool tc
 
 // A panel that answers ping, login ('P') and logout, and nothing else unless told.
 std::optional<link::Bytes> basicAnswer(const link::Bytes& request, std::uint8_t loginLetter = 'P');
+
+// A connected session with a memory panel behind a scripted channel.
+struct TransferRig {
+  explicit TransferRig(bool modem, std::string media = "") : modemRoute(modem) {
+    if (modem) {
+      rig.settings.modemDisabled = "0";
+    }
+    panel = std::make_unique<ScriptedPanel>(rig.pump, modem ? rig.serial : rig.tcp, modem);
+    panel->answer = [this](const link::Bytes& r) -> std::optional<link::Bytes> {
+      if (drop && drop(r)) {
+        return std::nullopt;
+      }
+      return memory.answer(r);
+    };
+    if (!media.empty()) {
+      panel->receiver = true;
+      panel->control = [media](std::uint8_t, std::uint8_t m) -> std::optional<std::uint8_t> {
+        return media.find(static_cast<char>(m)) != std::string::npos ? 1 : 0;
+      };
+    }
+    rig.start();
+    rig.connect(modem ? viaPhone() : !media.empty() ? viaAccount() : viaAddress());
+    EXPECT_TRUE(rig.e().session().Connected);
+    rig.e().SetPanelIdentity(0x10, memory.firmware);
+    rig.pump.runFor(300);
+  }
+  std::vector<link::Bytes> requestsWith(std::uint8_t code) const {
+    std::vector<link::Bytes> out;
+    for (const auto& r : panel->requests) {
+      if (r[1] == code) {
+        out.push_back(r);
+      }
+    }
+    return out;
+  }
+  bool modemRoute;
+  EngineRig rig;
+  MemoryPanel memory;
+  std::unique_ptr<ScriptedPanel> panel;
+  std::function<bool(const link::Bytes&)> drop;
+};
 
 }  // namespace zelvox::test

@@ -21,47 +21,6 @@ std::string str(std::string_view s) {
   return std::string(s);
 }
 
-// A connected session with a memory panel behind a scripted channel.
-struct TransferRig {
-  explicit TransferRig(bool modem, std::string media = "") : modemRoute(modem) {
-    if (modem) {
-      rig.settings.modemDisabled = "0";
-    }
-    panel = std::make_unique<ScriptedPanel>(rig.pump, modem ? rig.serial : rig.tcp, modem);
-    panel->answer = [this](const link::Bytes& r) -> std::optional<link::Bytes> {
-      if (drop && drop(r)) {
-        return std::nullopt;
-      }
-      return memory.answer(r);
-    };
-    if (!media.empty()) {
-      panel->receiver = true;
-      panel->control = [media](std::uint8_t, std::uint8_t m) -> std::optional<std::uint8_t> {
-        return media.find(static_cast<char>(m)) != std::string::npos ? 1 : 0;
-      };
-    }
-    rig.start();
-    rig.connect(modem ? viaPhone() : !media.empty() ? viaAccount() : viaAddress());
-    EXPECT_TRUE(rig.e().session().Connected);
-    rig.e().SetPanelIdentity(0x10, memory.firmware);
-    rig.pump.runFor(300);
-  }
-  std::vector<link::Bytes> requestsWith(std::uint8_t code) const {
-    std::vector<link::Bytes> out;
-    for (const auto& r : panel->requests) {
-      if (r[1] == code) {
-        out.push_back(r);
-      }
-    }
-    return out;
-  }
-  bool modemRoute;
-  EngineRig rig;
-  MemoryPanel memory;
-  std::unique_ptr<ScriptedPanel> panel;
-  std::function<bool(const link::Bytes&)> drop;
-};
-
 TEST(ConfigDownload, ReadsTheModelsBlocksIntoTheImage) {
   struct Case {
     bool modem;
@@ -251,9 +210,11 @@ TEST(ReadBlock, AFailedBlockIsRepeatedWithTheSameAddressAndLength) {
   };
   ASSERT_TRUE(t.rig.transfers->ReadBlock(0, 699));
   const auto reads = t.requestsWith(link::command::MemoryRead);
-  ASSERT_EQ(reads.size(), 23u);
+  // After the time-out the block is read again, and once more to confirm it.
+  ASSERT_EQ(reads.size(), 24u);
   EXPECT_EQ(reads[21], reads[22]);
-  EXPECT_EQ(reads[22][4], 27);
+  EXPECT_EQ(reads[22], reads[23]);
+  EXPECT_EQ(reads[23][4], 27);
   EXPECT_EQ(t.rig.transfers->TransferFailures(), 0);
 }
 

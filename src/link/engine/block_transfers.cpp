@@ -58,40 +58,116 @@ bool BlockTransfers::ReadBlock(std::uint16_t address, std::int32_t length) {
     engine_.pump().waitForEvents();
   }
   ReadBusy = true;
-  auto& link = engine_.link();
-  auto& counters = engine_.counters();
   engine_.setStatus(StatusPanel::Activity, texts::kReceiving);
   failures_ = 0;
   plan_ = PlanBlocks(length, engine_.session().TcpConnected);
-  std::int32_t i = 0;
-  while (i < plan_.BlockCount && failures_ < kMaxFailures) {
-    const std::int32_t saved = link.ProgressBytes;
-    const auto blockAddress = static_cast<std::uint16_t>(address + i * plan_.BlockSize);
-    const auto n = static_cast<std::uint8_t>(plan_.lengthOf(i));
-    link.LinkStatus = ReplyState::AwaitingBlock;
-    engine_.setRequest(*memoryReadRequest(blockAddress, n));
-    engine_.SendPacket(false);
-    const bool replied = engine_.waitForReply(ReplyState::AwaitingBlock);
-    if (replied && link.RxBuffer[0] == n + 1 &&
-        link.RxBuffer[1] == replyCodeFor(command::MemoryRead)) {
-      counters.KeepAliveTicks = 0;
-      for (std::size_t k = 0; k < n; ++k) {
-        setMirror(blockAddress + k, link.RxBuffer[2 + k]);
-      }
-      failures_ = 0;
-      ++i;
-    } else {
-      // A channel that has gone cannot answer a retry: give up at once.
-      failures_ = engine_.linkUp() ? failures_ + 1 : kMaxFailures;
-      link.ProgressBytes = saved;
+  // A second pass reads every block again, each accepted only when it agrees with the first
+  // pass or is confirmed: it runs when the first pass cannot be shown to have kept step.
+  bool ok = readBlocks(address, false);
+  if (ok && !inStep()) {
+    if (engine_.trace().eventsEnabled()) {
+      engine_.trace().event("leitura repetida para conferir cada bloco");
+    }
+    // From a quiet line, so that the second pass starts in step.
+    ok = engine_.waitForQuietLine() && readBlocks(address, true);
+    ok = ok && inStep();
+    if (!ok && failures_ < kMaxFailures) {
+      failures_ = kMaxFailures;
     }
   }
-  const bool ok = failures_ < kMaxFailures;
   if (!ok) {
     failed(texts::kReadFailed);
   }
   ReadBusy = false;
   return ok;
+}
+
+bool BlockTransfers::readBlocks(std::uint16_t address, bool verify) {
+  auto& link = engine_.link();
+  // Events of the line while blocks were taken without confirmation: then the pass may not
+  // have kept step with the panel.
+  eventsAtStart_ = engine_.strayPackets();
+  std::int32_t i = 0;
+  std::optional<Bytes> candidate;  // read after a line event, waiting for a second read to agree
+  while (i < plan_.BlockCount && failures_ < kMaxFailures) {
+    const std::int32_t saved = link.ProgressBytes;
+    const auto blockAddress = static_cast<std::uint16_t>(address + i * plan_.BlockSize);
+    const auto n = static_cast<std::uint8_t>(plan_.lengthOf(i));
+    if (verify && !candidate) {
+      candidate = Bytes(n);
+      for (std::size_t k = 0; k < n; ++k) {
+        (*candidate)[k] = mirror(blockAddress + k);
+      }
+    }
+    // A read that must be confirmed starts from a quiet line, so that an answer to an earlier
+    // request of the same block cannot stand in for its own.
+    if ((engine_.quietLineNeeded() || engine_.confirmationNeeded() || candidate) &&
+        !engine_.waitForQuietLine()) {
+      failures_ = engine_.linkUp() ? failures_ + 1 : kMaxFailures;
+      continue;
+    }
+    const auto events = engine_.lineEvents();
+    link.LinkStatus = ReplyState::AwaitingBlock;
+    engine_.setRequest(*memoryReadRequest(blockAddress, n));
+    engine_.SendPacket(false);
+    const bool replied = engine_.waitForReply(ReplyState::AwaitingBlock);
+    if (!replied || link.RxBuffer[0] != n + 1 ||
+        link.RxBuffer[1] != replyCodeFor(command::MemoryRead)) {
+      // A channel that has gone cannot answer a retry: give up at once.
+      failures_ = engine_.linkUp() ? failures_ + 1 : kMaxFailures;
+      link.ProgressBytes = saved;
+      continue;
+    }
+    const Bytes data(link.RxBuffer.begin() + 2, link.RxBuffer.begin() + 2 + n);
+    engine_.settle();
+    const bool clean = engine_.lineEvents() == events;
+    if (!clean || engine_.confirmationNeeded() || verify) {
+      if (!candidate || *candidate != data) {
+        // The first read after a line event, or one that disagrees: one more read decides.
+        if (candidate) {
+          ++failures_;
+        }
+        candidate = data;
+        link.ProgressBytes = saved;
+        continue;
+      }
+      if (clean) {
+        engine_.confirmationDone();
+      }
+    } else if (!verify) {
+      unconfirmedBlocks_ = true;
+    }
+    engine_.counters().KeepAliveTicks = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+      setMirror(blockAddress + k, data[k]);
+    }
+    candidate.reset();
+    failures_ = 0;
+    ++i;
+  }
+  return failures_ < kMaxFailures;
+}
+
+bool BlockTransfers::inStep() {
+  const bool unconfirmed = unconfirmedBlocks_;
+  unconfirmedBlocks_ = false;
+  if (!unconfirmed) {
+    return true;  // every block was confirmed from a quiet line
+  }
+  if (engine_.strayPackets() != eventsAtStart_) {
+    return false;  // a stray, late or second packet: blocks may have been taken one behind
+  }
+  if (!engine_.session().TcpConnected) {
+    // On the modem line a packet that began before its request was through is never taken
+    // for its answer, and a ping would cost line time on every transfer.
+    return true;
+  }
+  // One ping proves that no answer to a block read is still queued: if one were, it would come
+  // first and the ping's answer would not.
+  const auto events = engine_.lineEvents();
+  const bool answered = engine_.Exchange(pingRequest()).has_value();
+  engine_.settle();
+  return answered && engine_.lineEvents() == events;
 }
 
 bool BlockTransfers::WriteBlock(std::uint16_t address, std::int32_t length) {
@@ -103,18 +179,40 @@ bool BlockTransfers::WriteBlock(std::uint16_t address, std::int32_t length) {
     engine_.pump().waitForEvents();
   }
   WriteBusy = true;
-  auto& link = engine_.link();
-  auto& counters = engine_.counters();
   engine_.setStatus(StatusPanel::Activity, texts::kSending);
   failures_ = 0;
   plan_ = PlanBlocks(length, engine_.session().TcpConnected);
   const std::uint8_t code =
       address == kEventCodeArea ? command::EventCodeWrite : command::MemoryWrite;
+  bool ok = writeBlocks(address, code, false);
+  if (ok && !inStep()) {
+    // An acknowledgement may have been one behind: every block is written again, each from a
+    // quiet line (a write of the same bytes again changes nothing).
+    if (engine_.trace().eventsEnabled()) {
+      engine_.trace().event("escrita repetida com a linha em silêncio");
+    }
+    ok = writeBlocks(address, code, true);
+  }
+  if (!ok) {
+    failed(texts::kWriteFailed);
+  }
+  WriteBusy = false;
+  return ok;
+}
+
+bool BlockTransfers::writeBlocks(std::uint16_t address, std::uint8_t code, bool strict) {
+  auto& link = engine_.link();
+  auto& counters = engine_.counters();
+  eventsAtStart_ = engine_.strayPackets();
   std::int32_t i = 0;
   while (i < plan_.BlockCount && failures_ < kMaxFailures) {
     const std::int32_t saved = link.ProgressBytes;
     const auto blockAddress = static_cast<std::uint16_t>(address + i * plan_.BlockSize);
     const auto n = static_cast<std::size_t>(plan_.lengthOf(i));
+    if ((strict || engine_.quietLineNeeded()) && !engine_.waitForQuietLine()) {
+      failures_ = engine_.linkUp() ? failures_ + 1 : kMaxFailures;
+      continue;
+    }
     link.LinkStatus = ReplyState::AwaitingReply;
     Bytes data(n + 1);
     for (std::size_t k = 0; k <= n; ++k) {
@@ -124,29 +222,37 @@ bool BlockTransfers::WriteBlock(std::uint16_t address, std::int32_t length) {
     const std::uint8_t echoHi = echoesAddress ? static_cast<std::uint8_t>(blockAddress >> 8) : 0;
     const std::uint8_t echoLo = echoesAddress ? static_cast<std::uint8_t>(blockAddress) : 0;
     engine_.setRequest(*memoryWriteRequest(code, blockAddress, data));
+    // On a quiet line the first answer can only be this request's.
+    const bool afterQuiet = counters.IdleTicks >= counters.ReplyTimeoutTicks;
+    const auto events = engine_.lineEvents();
     counters.IdleTicks = 0;
     engine_.SendPacket(true);
     const bool replied = engine_.waitForReply(ReplyState::AwaitingReply);
-    if (replied && link.RxBuffer[0] == 3 && link.RxBuffer[1] == replyCodeFor(code) &&
-        link.RxBuffer[2] == echoHi && link.RxBuffer[3] == echoLo) {
+    const bool good = replied && link.RxBuffer[0] == 3 && link.RxBuffer[1] == replyCodeFor(code) &&
+                      link.RxBuffer[2] == echoHi && link.RxBuffer[3] == echoLo;
+    if (good) {
+      engine_.settle();
+    }
+    const bool clean = engine_.lineEvents() == events;
+    if (good && (clean || afterQuiet)) {
+      if (!afterQuiet) {
+        unconfirmedBlocks_ = true;
+      }
       failures_ = 0;
       ++i;
     } else if (!engine_.linkUp()) {
       failures_ = kMaxFailures;
       link.ProgressBytes = saved;
     } else {
+      // No answer, a bad one, or one followed by a second on a line that was not quiet before
+      // (either may have been stale): the block is written again.
       ++failures_;
       engine_.pump().pause(1000);
       link.ProgressBytes = saved;
     }
     engine_.pump().pause(200);
   }
-  const bool ok = failures_ < kMaxFailures;
-  if (!ok) {
-    failed(texts::kWriteFailed);
-  }
-  WriteBusy = false;
-  return ok;
+  return failures_ < kMaxFailures;
 }
 
 void BlockTransfers::BeginTransfer() {

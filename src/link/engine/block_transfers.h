@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "image/config_image.h"
@@ -54,6 +55,13 @@ class BlockTransfers {
  private:
   bool inRange(std::uint16_t address, std::int32_t length, std::int32_t extra) const;
   void failed(std::string_view notice);
+  // One pass over the planned blocks; with verify, each block must agree with the mirror's
+  // copy from the first pass or be confirmed by two reads that agree.
+  bool readBlocks(std::uint16_t address, bool verify);
+  // One pass of block writes; strict writes each block from a quiet line.
+  bool writeBlocks(std::uint16_t address, std::uint8_t code, bool strict);
+  // Whether the pass just made can be shown to have kept step with the panel's answers.
+  bool inStep();
   template <typename Steps>
   bool run(std::int32_t progressTotal, Steps steps);
 
@@ -63,6 +71,8 @@ class BlockTransfers {
   std::array<std::uint8_t, image::kPanelMemorySize - image::ConfigImage::kSize> tail_{};
   BlockPlan plan_;
   std::uint8_t failures_ = 0;
+  std::int64_t eventsAtStart_ = 0;
+  bool unconfirmedBlocks_ = false;  // blocks taken on a single read, in this pass
   bool ReadBusy = false;
   bool WriteBusy = false;
 };

@@ -26,6 +26,10 @@ constexpr std::int32_t kSilenceTicks = 300;
 constexpr std::int32_t kKeepAliveModem = 100;
 constexpr std::int32_t kKeepAliveTcp = 200;
 constexpr std::uint8_t kPhaseTarget = 12;
+// A serial packet counts as begun after the request only when its first byte came this much
+// before the request's computed end on the line or later (clock and UART rounding).
+constexpr std::int64_t kLineMarginMs = 50;
+constexpr std::int64_t kTxWatchStepMs = 20;
 
 // The login's digit pairs: "502413" -> 0x5A 0x24 0x13 (a 0 digit is sent as 0xA).
 std::optional<std::array<std::uint8_t, 3>> passwordPairs(const std::string& password) {
@@ -240,13 +244,28 @@ void LinkEngine::SerialRxChar(std::span<const std::uint8_t> bytes) {
         showNotice(texts::kCarrierLost);
       });
     }
-    receiveSerialByte(link_, b, requestCode());
+    const bool wasInFrame = link_.RxInFrame;
+    const ReplyState before = link_.LinkStatus;
+    const bool judged = receiveSerialByte(link_, b, requestCode());
+    if (!wasInFrame && link_.RxInFrame) {
+      frameStartMs_ = pump_.nowMs();
+      frameStale_ = false;
+    }
+    if (judged) {
+      // A packet that began while the request was still going out cannot answer it: the panel
+      // answers only what it has received whole.
+      packetJudged(before, frameStale_ || frameStartMs_ + kLineMarginMs < txEndMs_);
+    }
   }
 }
 
 void LinkEngine::socketRead(std::span<const std::uint8_t> bytes) {
   traceFrame(false, bytes);
-  const RelayReadResult r = onSocketRead(link_, bytes, requestCode());
+  const RelayReadResult r = onSocketRead(link_, bytes, requestCode(), [this](ReplyState before) {
+    const bool stale = tcpFrameStale_;
+    tcpFrameStale_ = false;
+    packetJudged(before, stale);
+  });
   if (r.dataFrames > 0) {
     counters_.IdleTicks = 0;
     counters_.TcpIdleTicks = 0;
@@ -357,17 +376,27 @@ void LinkEngine::SendPacket(bool countProgress) {
     pump_.waitForEvents();
   }
   SendBusy = true;
+  // Input left from an earlier request answers nothing this one asks: what has arrived is
+  // taken now, with no request outstanding, and a packet still coming in is marked stale.
+  outstanding_ = false;
+  pump_.serviceEvents();
+  markIncomingStale();
   link_.RxBuffer.fill(0);
+  answer_.fill(0);
   appendChecksum(tx_);
   writePacket(tx_);
+  Transport& channel = session_.TcpConnected ? tcp_ : serial_;
+  outstanding_ = true;
+  txEndMs_ = pump_.nowMs();
   if (countProgress) {
     link_.ProgressBytes += static_cast<std::int32_t>(tx_.size());
   }
   pump_.serviceEvents();
-  // The wait for the reply counts from the end of the transmission.
-  Transport& channel = session_.TcpConnected ? tcp_ : serial_;
+  // The wait for the reply counts from the end of the transmission, which is watched in short
+  // steps: a packet that begins before it cannot be the answer.
   for (std::int64_t ms = channel.msUntilWritten(); ms > 0; ms = channel.msUntilWritten()) {
-    pump_.pause(static_cast<int>(std::min<std::int64_t>(ms, 1000)));
+    pump_.pause(static_cast<int>(std::min<std::int64_t>(ms, kTxWatchStepMs)));
+    txEndMs_ = pump_.nowMs();
   }
   counters_.IdleTicks = 0;
   counters_.KeepAliveTicks = 0;
@@ -379,8 +408,59 @@ void LinkEngine::sendKeepAlive() {
   link_.LinkStatus = ReplyState::AwaitingReply;
   tx_ = pingRequest();
   appendChecksum(tx_);
+  markIncomingStale();
   writePacket(tx_);
+  outstanding_ = true;
+  txEndMs_ = pump_.nowMs();
   counters_.KeepAliveTicks = 0;
+}
+
+void LinkEngine::markIncomingStale() {
+  frameStale_ = link_.RxInFrame;
+  tcpFrameStale_ = link_.RelayPending.pendingBytes() > 0;
+}
+
+void LinkEngine::noteLineEvent() {
+  ++lineEvents_;
+  quietNeeded_ = true;
+  confirmNeeded_ = true;
+}
+
+void LinkEngine::packetJudged(ReplyState statusBefore, bool stale) {
+  if (outstanding_ && !stale) {
+    outstanding_ = false;
+    answer_ = link_.RxBuffer;
+    if (link_.LinkStatus != ReplyState::Good) {
+      ++strayPackets_;
+    }
+    return;
+  }
+  ++strayPackets_;
+  ++discardedReplies_;
+  noteLineEvent();
+  traceEvent(std::string("pacote descartado: ") +
+             (stale ? "começou antes do pedido" : "nenhum pedido à espera de resposta") + " (" +
+             std::to_string(discardedReplies_) + ")");
+  link_.RxBuffer = answer_;
+  link_.LinkStatus = statusBefore;
+}
+
+bool LinkEngine::waitForQuietLine() {
+  // Whatever still arrives answers nothing asked now.
+  outstanding_ = false;
+  const std::int64_t start = tickCount_;
+  const auto limit = counters_.ReplyTimeoutTicks + kMaxReplyExtraTicks;
+  while (counters_.IdleTicks < counters_.ReplyTimeoutTicks && linkUp() &&
+         tickCount_ - start < limit) {
+    pump_.waitForEvents();
+  }
+  const bool quiet = counters_.IdleTicks >= counters_.ReplyTimeoutTicks && linkUp();
+  if (quiet) {
+    quietNeeded_ = false;
+  } else {
+    traceEvent("a linha não silenciou");
+  }
+  return quiet;
 }
 
 bool LinkEngine::linkUp() const {
@@ -400,6 +480,7 @@ bool LinkEngine::waitForReply(ReplyState waiting) {
   const bool good =
       link_.LinkStatus == ReplyState::Good && counters_.IdleTicks < counters_.ReplyTimeoutTicks;
   if (!good) {
+    noteLineEvent();
     traceEvent("sem resposta válida ao comando " + hex(ByteView(tx_).subspan(1, 1)));
   }
   return good;
@@ -409,6 +490,10 @@ std::optional<std::span<const std::uint8_t>> LinkEngine::Exchange(ByteView reque
   if (request.size() < 2) {
     return std::nullopt;
   }
+  // After a line event an answer to an older request may still be on its way.
+  if (quietNeeded_ && !waitForQuietLine()) {
+    return std::nullopt;
+  }
   link_.LinkStatus = ReplyState::AwaitingReply;
   setRequest(request);
   SendPacket(false);
@@ -416,7 +501,8 @@ std::optional<std::span<const std::uint8_t>> LinkEngine::Exchange(ByteView reque
       link_.RxBuffer[0] < 1) {
     return std::nullopt;
   }
-  return std::span<const std::uint8_t>(link_.RxBuffer).subspan(2, link_.RxBuffer[0] - 1u);
+  // The answer as it was taken: a packet discarded later leaves it as it is.
+  return std::span<const std::uint8_t>(answer_).subspan(2, answer_[0] - 1u);
 }
 
 bool LinkEngine::waitWhileConnected(const std::function<bool()>& done) {

@@ -110,6 +110,30 @@ class LinkEngine {
   // The channel of the session can still carry packets.
   bool linkUp() const;
 
+  // --- reply matching ---------------------------------------------------------
+  // Packets carry no address, so each received packet is tied to a request by the link's own
+  // means: the first packet that begins after a request went out is its answer. A packet that
+  // began before (input left from an earlier request), arrives while no request is
+  // outstanding, or follows the answer, is discarded: it changes neither RxBuffer nor
+  // LinkStatus, and is counted. Discarded packets, bad answers and time-outs are line events:
+  // after one, the next request waits for a quiet line (waitForQuietLine) and the next block
+  // read must be confirmed by a second read that agrees.
+  std::int64_t discardedReplies() const { return discardedReplies_; }
+  std::int64_t lineEvents() const { return lineEvents_; }
+  // Packets that were not the answer they looked like: discarded ones and bad answers.
+  std::int64_t strayPackets() const { return strayPackets_; }
+  bool quietLineNeeded() const { return quietNeeded_; }
+  bool confirmationNeeded() const { return confirmNeeded_; }
+  // A block read was confirmed on a line that stayed clean meanwhile.
+  void confirmationDone() { confirmNeeded_ = false; }
+  // Services events until the line has been silent for a whole reply time-out, so that no
+  // answer to an older request is still to be expected; whatever arrives meanwhile is
+  // discarded. False when the channel went down or the line never fell silent.
+  bool waitForQuietLine();
+  // Runs what has arrived already, so that a second answer on its way is seen now and not by
+  // the next request.
+  void settle() { pump_.serviceEvents(); }
+
   // --- state ----------------------------------------------------------------
   LinkState& link() { return link_; }
   const LinkState& link() const { return link_; }
@@ -211,6 +235,22 @@ class LinkEngine {
   bool reopenModemAfterSession_ = true;
   bool pollRunning_ = false;
   std::int64_t tickCount_ = 0;
+
+  // Reply matching.
+  void markIncomingStale();
+  void packetJudged(ReplyState statusBefore, bool stale);
+  void noteLineEvent();
+  bool outstanding_ = false;     // a request went out and its answer has not come
+  std::int64_t txEndMs_ = 0;     // when the last request was through on the line (pump time)
+  std::int64_t frameStartMs_ = 0;  // when the serial packet being received began
+  bool frameStale_ = false;      // that packet began before the last request was sent
+  bool tcpFrameStale_ = false;   // the TCP frame being reassembled began before it
+  std::array<std::uint8_t, 1024> answer_{};  // RxBuffer as the last answer (or the send) left it
+  std::int64_t discardedReplies_ = 0;
+  std::int64_t lineEvents_ = 0;
+  std::int64_t strayPackets_ = 0;
+  bool quietNeeded_ = false;
+  bool confirmNeeded_ = false;
 
   CallPanelState callPanel_;
   std::array<ControlState, static_cast<std::size_t>(Control::Count)> controls_{};
