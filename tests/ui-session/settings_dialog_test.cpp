@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QMap>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -39,7 +40,7 @@ class SettingsDialogTest : public ::testing::Test {
     h.showNotice = [this](const QString& t) { notices << t; };
     h.showError = [this](const QString& t) { errors << t; };
     h.localIp = [] { return QStringLiteral("192.0.2.2"); };
-    h.serialPorts = [] { return SerialPortChoices({QStringLiteral("/dev/ttyUSB0")}); };
+    h.serialPorts = [this] { return SerialPortChoices(portsFound, stableNames); };
     return h;
   }
 
@@ -83,6 +84,11 @@ class SettingsDialogTest : public ::testing::Test {
 
   QTemporaryDir dir;
   QString path;
+  // The serial ports the dialog finds: a USB modem with its stable name.
+  std::vector<SerialPortFound> portsFound{
+      {QStringLiteral("/dev/ttyUSB0"), QStringLiteral("USB Modem"), QStringLiteral("U.S. Robotics")}};
+  QMap<QString, QString> stableNames{
+      {QStringLiteral("/dev/ttyUSB0"), QStringLiteral("/dev/serial/by-id/usb-USR_Modem_0042-if00")}};
   settings::SettingsFile file;
   QString panelPassword = QStringLiteral("502413");
   QStringList notices;
@@ -225,8 +231,7 @@ TEST_F(SettingsDialogTest, OkWritesTheModemAndReceiverAndRestartsTheModem) {
   open();
   find<QCheckBox>("CBModemDisabled")->setChecked(true);
   auto* port = find<QComboBox>("CBModemSerialPort");
-  EXPECT_GE(port->findText(QStringLiteral("COM8")), 0);
-  EXPECT_GE(port->findText(QStringLiteral("/dev/ttyUSB0")), 0);
+  EXPECT_GE(port->findText(QStringLiteral("ttyUSB0: USB Modem, U.S. Robotics")), 0);
   port->setEditText(QStringLiteral("/dev/ttyACM3"));
   find<QRadioButton>("RBExternalRecieverIP")->click();
   auto* ip = find<IpAddressEdit>("JvIPRecieverIP");
@@ -296,16 +301,95 @@ TEST_F(UnwritableSettingsDialogTest, AFailedWriteKeepsTheDialogOpen) {
   EXPECT_EQ(initModems, 0);
 }
 
-TEST(SerialPortChoices, ComPortsThenTheOtherDevicesPresent) {
-  const QStringList got = SerialPortChoices(
-      {QStringLiteral("/dev/ttyUSB0"), QStringLiteral("/dev/ttyS0"), QStringLiteral("/dev/ttyACM0"),
-       QStringLiteral("/dev/ttyS12"), QStringLiteral("/dev/ttyUSB0")});
-  const QStringList want{
-      QStringLiteral("COM1"),        QStringLiteral("COM2"),        QStringLiteral("COM3"),
-      QStringLiteral("COM4"),        QStringLiteral("COM5"),        QStringLiteral("COM6"),
-      QStringLiteral("COM7"),        QStringLiteral("COM8"),        QStringLiteral("/dev/ttyACM0"),
-      QStringLiteral("/dev/ttyS12"), QStringLiteral("/dev/ttyUSB0")};
-  EXPECT_EQ(got, want);
+TEST(SerialPortChoices, PresentPortsWithTheirDescriptionAndStableName) {
+  const std::vector<SerialPortFound> found{
+      {QStringLiteral("/dev/ttyUSB0"), QStringLiteral("USB Modem"), QStringLiteral("U.S. Robotics")},
+      {QStringLiteral("/dev/ttyS10"), {}, {}},
+      {QStringLiteral("/dev/ttyACM0"), QStringLiteral("Conexant"), QStringLiteral("Conexant")},
+      {QStringLiteral("/dev/ttyS2"), QStringLiteral("16550A"), {}},
+      {QStringLiteral("/dev/ttyUSB0"), {}, {}},  // listed once
+  };
+  const QMap<QString, QString> stable{
+      {QStringLiteral("/dev/ttyUSB0"), QStringLiteral("/dev/serial/by-id/usb-USR-if00")}};
+  const struct {
+    const char* name;
+    const char* device;
+    const char* text;
+  } want[] = {
+      {"/dev/ttyACM0", "/dev/ttyACM0", "ttyACM0: Conexant"},
+      {"/dev/ttyS2", "/dev/ttyS2", "ttyS2: 16550A"},
+      {"/dev/ttyS10", "/dev/ttyS10", "/dev/ttyS10"},
+      {"/dev/serial/by-id/usb-USR-if00", "/dev/ttyUSB0", "ttyUSB0: USB Modem, U.S. Robotics"},
+  };
+  const std::vector<SerialPortChoice> got = SerialPortChoices(found, stable);
+  ASSERT_EQ(got.size(), std::size(want));
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].name, QString::fromLatin1(want[i].name)) << i;
+    EXPECT_EQ(got[i].device, QString::fromLatin1(want[i].device)) << i;
+    EXPECT_EQ(got[i].text, QString::fromLatin1(want[i].text)) << i;
+  }
+  // A stored name finds its entry by name, by device, or as an older file's COMn.
+  const std::vector<SerialPortChoice> withCom = SerialPortChoices(
+      {{QStringLiteral("/dev/ttyS0"), {}, {}}, {QStringLiteral("/dev/ttyUSB0"), {}, {}}}, stable);
+  EXPECT_EQ(choiceForStoredPort(withCom, QStringLiteral("com1")), 0);
+  EXPECT_EQ(choiceForStoredPort(withCom, QStringLiteral("/dev/serial/by-id/usb-USR-if00")), 1);
+  EXPECT_EQ(choiceForStoredPort(withCom, QStringLiteral("/dev/ttyUSB0")), 1);
+  EXPECT_EQ(choiceForStoredPort(withCom, QStringLiteral("COM3")), -1);
+  EXPECT_EQ(choiceForStoredPort(withCom, QString()), -1);
+}
+
+TEST_F(SettingsDialogTest, PortListOffersThePortsPresentAndStoresTheStableName) {
+  portsFound.push_back({QStringLiteral("/dev/ttyS0"), QStringLiteral("16550A"), {}});
+  open();
+  auto* port = find<QComboBox>("CBModemSerialPort");
+  ASSERT_EQ(port->count(), 2);
+  EXPECT_EQ(port->itemText(0), QStringLiteral("ttyS0: 16550A"));
+  EXPECT_EQ(port->itemText(1), QStringLiteral("ttyUSB0: USB Modem, U.S. Robotics"));
+  EXPECT_EQ(port->itemData(1, Qt::ToolTipRole).toString(),
+            QStringLiteral("/dev/serial/by-id/usb-USR_Modem_0042-if00"));
+  // No file: the default COM1 is the first serial port, shown as its entry.
+  EXPECT_EQ(port->currentIndex(), 0);
+
+  struct Step {
+    const char* action;  // what the user does before OK
+    const char* stored;  // what the file then holds
+  };
+  const Step steps[] = {
+      {"keep", "COM1"},  // left alone, an older file's name stays as written
+      {"pick usb", "/dev/serial/by-id/usb-USR_Modem_0042-if00"},
+      {"keep", "/dev/serial/by-id/usb-USR_Modem_0042-if00"},
+      {"type", "/tmp/zelvox-modem"},
+      {"keep", "/tmp/zelvox-modem"},
+      {"pick ttyS0", "/dev/ttyS0"},
+  };
+  bool first = true;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.stored);
+    if (!first) {
+      open();
+    }
+    first = false;
+    const QString action = QString::fromLatin1(step.action);
+    if (action == QLatin1String("pick usb")) {
+      port->setCurrentIndex(1);
+    } else if (action == QLatin1String("pick ttyS0")) {
+      port->setCurrentIndex(0);
+    } else if (action == QLatin1String("type")) {
+      port->setEditText(QString::fromLatin1(step.stored));
+    }
+    find<QPushButton>("Button2")->click();
+    EXPECT_EQ(file.load().Serial.Port, QString::fromLatin1(step.stored));
+  }
+  // An older file's COM3, with no such port here, is shown and kept as written.
+  file.save([] {
+    settings::ProgramSettings s;
+    s.Serial.Port = QStringLiteral("COM3");
+    return s;
+  }());
+  open();
+  EXPECT_EQ(port->currentText(), QStringLiteral("COM3"));
+  find<QPushButton>("Button2")->click();
+  EXPECT_EQ(file.load().Serial.Port, QStringLiteral("COM3"));
 }
 
 }  // namespace

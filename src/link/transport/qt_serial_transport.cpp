@@ -6,17 +6,22 @@
 #include <QByteArray>
 #include <QMetaObject>
 
+#include "link/transport/serial_open_failure.h"
+
 namespace zelvox::link {
 
 namespace {
-std::string openFailure(QSerialPort::SerialPortError error, const QString& systemText) {
+// The system says why first (Qt reports a port that another program holds as a
+// permission error); Qt's own classification only where the system has no answer.
+std::string openFailure(const std::string& device, QSerialPort::SerialPortError error,
+                        const QString& systemText) {
+  if (std::string text = serialOpenFailureText(device, diagnoseSerialOpen(device));
+      !text.empty()) {
+    return text;
+  }
   switch (error) {
-    case QSerialPort::PermissionError:
-      return "Permissão negada: o usuário precisa pertencer ao grupo dialout";
     case QSerialPort::DeviceNotFoundError:
       return "A porta não existe neste computador";
-    case QSerialPort::OpenError:
-      return "A porta já está aberta por outro programa";
     default:
       return systemText.toStdString();
   }
@@ -54,7 +59,7 @@ OpenResult QtSerialTransport::open(const Endpoint& where) {
     const auto error = port_.error();
     const QString text = port_.errorString();
     port_.clearError();
-    return {false, openFailure(error, text)};
+    return {false, openFailure(where.name, error, text)};
   }
   port_.setBaudRate(baudRate_);
   port_.setDataBits(QSerialPort::Data8);

@@ -159,6 +159,34 @@ void SettingsDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
 }
 
+void SettingsDialog::showPorts(const QString& stored) {
+  const std::vector<SerialPortChoice> ports =
+      host_.serialPorts ? host_.serialPorts() : std::vector<SerialPortChoice>{};
+  CBModemSerialPort_->clear();
+  for (const SerialPortChoice& port : ports) {
+    CBModemSerialPort_->addItem(port.text, port.name);
+    CBModemSerialPort_->setItemData(CBModemSerialPort_->count() - 1, port.name, Qt::ToolTipRole);
+  }
+  shownPort_ = stored;
+  shownPortIndex_ = choiceForStoredPort(ports, stored);
+  if (shownPortIndex_ >= 0) {
+    CBModemSerialPort_->setCurrentIndex(shownPortIndex_);
+  } else {
+    // A port that is not here now (an unplugged modem, COM3 of an older file) or a
+    // path typed earlier stays as written.
+    CBModemSerialPort_->setCurrentIndex(-1);
+    CBModemSerialPort_->setEditText(stored);
+  }
+}
+
+QString SettingsDialog::chosenPort() const {
+  const int at = CBModemSerialPort_->currentIndex();
+  if (at < 0 || CBModemSerialPort_->currentText() != CBModemSerialPort_->itemText(at)) {
+    return CBModemSerialPort_->currentText().trimmed();  // typed by hand
+  }
+  return at == shownPortIndex_ ? shownPort_ : CBModemSerialPort_->itemData(at).toString();
+}
+
 void SettingsDialog::FormShow() {
   const settings::ProgramSettings s = file_.load();
   Button1_->setEnabled(true);
@@ -169,23 +197,7 @@ void SettingsDialog::FormShow() {
   }
   PasswordEdited = false;  // what was typed before a Cancel is gone with it
 
-  const QStringList ports = host_.serialPorts ? host_.serialPorts() : QStringList{};
-  if (CBModemSerialPort_->count() != ports.size() || [&] {
-        for (int i = 0; i < ports.size(); ++i) {
-          if (CBModemSerialPort_->itemText(i) != ports[i]) {
-            return true;
-          }
-        }
-        return false;
-      }()) {
-    CBModemSerialPort_->clear();
-    CBModemSerialPort_->addItems(ports);
-  }
-  if (const int at = CBModemSerialPort_->findText(s.Serial.Port); at >= 0) {
-    CBModemSerialPort_->setCurrentIndex(at);
-  } else if (!s.Serial.Port.isEmpty()) {
-    CBModemSerialPort_->setEditText(s.Serial.Port);  // a device path typed earlier
-  }
+  showPorts(s.Serial.Port);
 
   bool isNumber = false;
   const int model = s.ModemModel.trimmed().toInt(&isNumber);
@@ -269,7 +281,7 @@ void SettingsDialog::Button2Click() {
   }
   PasswordEdited = false;
 
-  s.Serial.Port = CBModemSerialPort_->currentText().trimmed();
+  s.Serial.Port = chosenPort();
   s.PanelPassword = host_.panelPassword ? host_.panelPassword() : stored;
   s.ModemModel = QString::number(CBModemModel_->currentIndex());
   s.ModemDisabled = CBModemDisabled_->isChecked() ? QStringLiteral("1") : QStringLiteral("0");

@@ -7,6 +7,9 @@
 #include <functional>
 #include <span>
 #include <string_view>
+#include <vector>
+
+#include "ui/session/serial_port_list.h"
 
 class QCheckBox;
 class QComboBox;
@@ -40,7 +43,7 @@ struct SettingsDialogHost {
   std::function<void(const QString&)> showNotice;  // the modal notice box
   std::function<void(const QString&)> showError;   // the error box of a failed step
   std::function<QString()> localIp;                // LocalIP
-  std::function<QStringList()> serialPorts;        // the port names to offer
+  std::function<std::vector<SerialPortChoice>()> serialPorts;  // the ports to offer
 };
 
 // "Configurações" (TForm2): the modem, where the receiver program runs and the default
@@ -69,12 +72,18 @@ class SettingsDialog : public QDialog {
   void CBModemDisabledClick();
   void showReceiverLocation(bool local);
   static QString passwordOf(const QLineEdit* field);
+  void showPorts(const QString& stored);
+  QString chosenPort() const;
 
   settings::SettingsFile& file_;
   SettingsDialogHost host_;
   QString LocalIP_;
   QString externalReceiverIp_;
   bool fillingInit_ = false;
+  // The port as the file held it when the dialog opened, and the entry shown for it
+  // (-1: shown as typed text): left as it is, the stored name is kept as written.
+  QString shownPort_;
+  int shownPortIndex_ = -1;
 
   QCheckBox* CBModemDisabled_;
   QLabel* LbPort_;
