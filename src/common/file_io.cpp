@@ -169,7 +169,8 @@ std::error_code openTemp(const std::filesystem::path& target, TempFile& temp) {
     return {};
   }
   // Without unnamed files (or without a folder to put them in, which the named file tells).
-  std::string name = (folder / tempPrefix(target)).string() + std::to_string(::getpid()) + "-XXXXXX";
+  std::string name =
+      (folder / tempPrefix(target)).string() + std::to_string(::getpid()) + "-XXXXXX";
   fd = ::mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0)
     return lastError();
@@ -255,8 +256,7 @@ std::error_code writeFileAtomically(const std::filesystem::path& path,
   if (const std::error_code ec = checkTarget(target))
     return ec;
   removeStaleTemps(target.path);
-  const mode_t mode =
-      target.existing ? (target.existing->st_mode & 07777) : newFileMode(access);
+  const mode_t mode = target.existing ? (target.existing->st_mode & 07777) : newFileMode(access);
 
   TempFile temp;
   if (const std::error_code ec = openTemp(target.path, temp))
@@ -305,6 +305,35 @@ std::error_code checkWritable(const std::filesystem::path& path, std::size_t byt
   file.close();
   if (!temp.name.empty())
     ::unlink(temp.name.c_str());
+  return ec;
+}
+
+std::error_code writeNewFileAtomically(const std::filesystem::path& path,
+                                       std::span<const std::uint8_t> bytes, NewFileAccess access) {
+  TempFile temp;
+  if (const std::error_code ec = openTemp(path, temp))
+    return ec;
+  Fd file(temp.fd);
+  std::error_code ec;
+  if (!writeAll(file.fd, bytes) || ::fchmod(file.fd, newFileMode(access)) != 0 ||
+      ::fsync(file.fd) != 0)
+    ec = lastError();
+  // A link fails with EEXIST when the name is taken: two writers of one name never
+  // replace each other's file.
+  if (!ec) {
+    const int linked =
+        temp.name.empty() ? ::linkat(AT_FDCWD, ("/proc/self/fd/" + std::to_string(file.fd)).c_str(),
+                                     AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW)
+                          : ::link(temp.name.c_str(), path.c_str());
+    if (linked != 0)
+      ec = lastError();
+  }
+  if (const std::error_code closed = file.close(); !ec)
+    ec = closed;
+  if (!temp.name.empty())
+    ::unlink(temp.name.c_str());
+  if (!ec)
+    syncFolder(path);
   return ec;
 }
 

@@ -45,6 +45,13 @@ std::error_code writeFileAtomically(const std::filesystem::path& path,
 // long transfer, before it starts, so that its result has a place to go.
 std::error_code checkWritable(const std::filesystem::path& path, std::size_t bytes);
 
+// Writes the bytes as a new file, whole or not at all: to a temporary file in the same
+// folder, flushed to disk, then given the name only if no file has it (file_exists
+// otherwise, and nothing is changed).
+std::error_code writeNewFileAtomically(const std::filesystem::path& path,
+                                       std::span<const std::uint8_t> bytes,
+                                       NewFileAccess access = NewFileAccess::Umask);
+
 }  // namespace zelvox::common
 
 template <>
