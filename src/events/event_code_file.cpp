@@ -25,10 +25,16 @@ FileResult loadCef(const std::filesystem::path& path, image::ConfigImage& image,
   return {};
 }
 
+std::array<std::uint8_t, CefStaging::kSize> cefBytes(const image::ConfigImage& image,
+                                                     const CefStaging& staging) {
+  std::array<std::uint8_t, CefStaging::kSize> bytes = staging.bytes;
+  std::copy_n(image.bytes.begin() + kEventCodeOffset, CefStaging::kImagePart, bytes.begin());
+  return bytes;
+}
+
 FileResult saveCef(const std::filesystem::path& path, const image::ConfigImage& image,
                    CefStaging& staging) {
-  std::copy_n(image.bytes.begin() + kEventCodeOffset, CefStaging::kImagePart,
-              staging.bytes.begin());
+  staging.bytes = cefBytes(image, staging);
   if (const std::error_code ec = common::writeFileAtomically(path, staging.bytes)) {
     return detail::writeFailed(path, ec);
   }

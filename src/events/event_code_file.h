@@ -28,6 +28,11 @@ struct CefStaging {
 FileResult loadCef(const std::filesystem::path& path, image::ConfigImage& image,
                    CefStaging& staging);
 
+// The 256 bytes a save would write: image bytes 0x1700-0x17BF, then the
+// staging buffer's reserved bytes.
+std::array<std::uint8_t, CefStaging::kSize> cefBytes(const image::ConfigImage& image,
+                                                     const CefStaging& staging);
+
 // Copies image bytes 0x1700-0x17BF into the staging buffer and writes its 256
 // bytes to a temporary file renamed over the target.
 FileResult saveCef(const std::filesystem::path& path, const image::ConfigImage& image,

@@ -336,4 +336,10 @@ UpdateResult UpdateEEPROM(EditorState& s, ConfigImage& image, const PanelSession
   return {};
 }
 
+UpdateResult WriteBackForUpload(ConfigImage& image, const PanelSession& session) {
+  EditorState state;
+  ShowEEPROM(image, state, session);
+  return UpdateEEPROM(state, image, session);
+}
+
 }  // namespace zelvox::image

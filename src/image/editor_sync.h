@@ -57,6 +57,12 @@ void ApplyModelProfile(const ConfigImage& image, EditorState& state);
 // editor keeps its value. Returns whether the selection changed.
 bool FollowPanelModel(const ConfigImage& image, EditorState& state, const PanelSession& session);
 
+// What an upload of this image sends: the image rendered into a fresh editors'
+// record under the session's model and firmware rules and written back, as the
+// window's upload does with a file it opened. On failure the image is partly
+// written (see UpdateEEPROM) and must not be sent.
+UpdateResult WriteBackForUpload(ConfigImage& image, const PanelSession& session);
+
 // Presentation rules of the connected panel's firmware, applied on the first
 // status reply of a session: below 1.3 the event lists are disabled and the DTMF
 // level is hidden; below 1.2 the online PGM and siren group is hidden.

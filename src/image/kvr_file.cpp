@@ -34,10 +34,15 @@ KvrResult loadKvr(const std::filesystem::path& path, ConfigImage& image) {
   return {};
 }
 
-KvrResult saveKvr(const std::filesystem::path& path, const ConfigImage& image) {
+std::array<std::uint8_t, kKvrFileSize> kvrBytes(const ConfigImage& image) {
   std::array<std::uint8_t, kKvrFileSize> data{};
   std::copy(image.bytes.begin(), image.bytes.end(), data.begin());
   data[ConfigImage::kSize] = image.model;
+  return data;
+}
+
+KvrResult saveKvr(const std::filesystem::path& path, const ConfigImage& image) {
+  const std::array<std::uint8_t, kKvrFileSize> data = kvrBytes(image);
   // The file holds every user's access code: a new one is readable by its owner only.
   if (const std::error_code ec =
           common::writeFileAtomically(path, data, common::NewFileAccess::OwnerOnly))

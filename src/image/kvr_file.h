@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -26,6 +28,9 @@ struct KvrResult {
   bool ok() const { return error == KvrError::None; }
   explicit operator bool() const { return ok(); }
 };
+
+// The file's 8097 bytes for the image and its ImageModel.
+std::array<std::uint8_t, kKvrFileSize> kvrBytes(const ConfigImage& image);
 
 // Reads a configuration file into image and ImageModel. On any error the image
 // is left exactly as it was.

@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "app/cli/file_commands.h"
+#include "archive/panel_archive.h"
+#include "image/editor_sync.h"
 #include "image/kvr_file.h"
 
 namespace zelvox::cli {
@@ -126,6 +128,9 @@ class CliEndToEnd : public ::testing::Test {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.filePath(QStringLiteral("config")));
+    // The panel archive goes below the test's folder, never into the real home.
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dir_.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("HOME"), dir_.path());
     env.remove(QStringLiteral("QT_LOGGING_RULES"));
     p.setProcessEnvironment(env);
     p.start(kCli, args);
@@ -141,8 +146,14 @@ class CliEndToEnd : public ::testing::Test {
     return r;
   }
 
+  std::filesystem::path archiveOf(const std::string& panel) const {
+    return std::filesystem::path(path("data")) / "zelvox" / "panels" / panel;
+  }
+
   // A configuration unlike the factory one in every byte the transfers move,
   // keeping the remote programming password (the simulator logs in with it).
+  // An upload writes a file back under the panel's rules, so the file is made
+  // as the window would save it: its fields written back once.
   std::string distinctiveKvr() {
     image::ConfigImage image = newConfiguration(3, {});
     std::mt19937 random(7);
@@ -152,6 +163,9 @@ class CliEndToEnd : public ::testing::Test {
           image[static_cast<std::size_t>(a)] = static_cast<std::uint8_t>(random());
       }
     }
+    for (std::size_t account = 512; account < 516; ++account)
+      image[account] = 0x1B;  // the accounts hold hexadecimal digits
+    EXPECT_TRUE(image::WriteBackForUpload(image, {true, 0x1E, 0x16}));
     const std::string file = path("distinct.kvr");
     EXPECT_TRUE(image::saveKvr(file, image));
     return file;
@@ -172,7 +186,8 @@ struct BackupRoute {
   const char* name;
   std::vector<std::string> simArgs;
   std::function<QStringList(Simulator&)> cliRoute;
-  std::string panel;  // as the control interface names it
+  std::string panel;      // as the control interface names it
+  archive::PanelKey key;  // of the panel archive
 };
 
 class CliBackupRoute : public CliEndToEnd, public ::testing::WithParamInterface<BackupRoute> {};
@@ -188,13 +203,19 @@ TEST_P(CliBackupRoute, BackupRestoredIntoASecondPanelGivesTheSameMemory) {
   Simulator to(simArgs);
   ASSERT_TRUE(from.ready() && to.ready());
   if (route.panel != "main") {
-    const CliResult seed = cli(route.cliRoute(from) << "restore" << QString::fromStdString(source));
+    const CliResult seed =
+        cli(route.cliRoute(from) << "restore" << QString::fromStdString(source) << "--no-archive");
     ASSERT_EQ(seed.exitCode, 0) << seed.err;
   }
 
   const std::string backup = path("backup.kvr");
   const CliResult b = cli(route.cliRoute(from) << "backup" << QString::fromStdString(backup));
   ASSERT_EQ(b.exitCode, 0) << b.err;
+  // The panel archive keeps the same bytes under the route's key.
+  const archive::PanelArchive store(path("data") + "/zelvox/panels");
+  const auto kept = store.latest(route.key, archive::EntryKind::Config);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(readFile(kept->path), readFile(backup));
   const CliResult r = cli(route.cliRoute(to) << "restore" << QString::fromStdString(backup));
   ASSERT_EQ(r.exitCode, 0) << r.err;
 
@@ -225,7 +246,8 @@ INSTANTIATE_TEST_SUITE_P(
                                                        QStringLiteral("--port"),
                                                        QString::fromStdString(s.port("tcp"))};
                                   },
-                                  "main"},
+                                  "main",
+                                  {archive::PanelRoute::Host, "127.0.0.1"}},
                       BackupRoute{"receiver",
                                   {"--no-tcp", "--receiver", "0", "--account", "1B2C:E:model=1E"},
                                   [](Simulator& s) {
@@ -236,7 +258,8 @@ INSTANTIATE_TEST_SUITE_P(
                                                        QStringLiteral("--port"),
                                                        QString::fromStdString(s.port("receiver"))};
                                   },
-                                  "1B2C"},
+                                  "1B2C",
+                                  {archive::PanelRoute::Account, "1B2C"}},
                       BackupRoute{"modem",
                                   {"--no-tcp", "--modem", "--dial-delay", "50", "--model", "1E"},
                                   [](Simulator& s) {
@@ -245,7 +268,8 @@ INSTANTIATE_TEST_SUITE_P(
                                                        QStringLiteral("--phone"),
                                                        QStringLiteral("5551234")};
                                   },
-                                  "main"}),
+                                  "main",
+                                  {archive::PanelRoute::Phone, "5551234"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CliEndToEnd, StatusAndOnlineCommands) {
@@ -400,6 +424,70 @@ TEST_F(CliEndToEnd, SigtermEndsTheRunWithOneHundredThirty) {
   EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(p.exitCode(), 130);
   EXPECT_TRUE(p.readAllStandardError().contains("Interrompido"));
+}
+
+TEST_F(CliEndToEnd, UploadSendsTheWindowsBytesAfterArchivingWhatThePanelHeld) {
+  // Firmware 1.1: entry times are written as at least 1.
+  Simulator sim({"--tcp", "0", "--model", "10", "--firmware", "11"});
+  ASSERT_TRUE(sim.ready());
+  const QStringList route = q({"--host", "127.0.0.1", "--port", sim.port("tcp")});
+  const std::string current = path("a.kvr");
+  const CliResult download =
+      cli(QStringList(route) << "download-config" << QString::fromStdString(current));
+  ASSERT_EQ(download.exitCode, 0) << download.err;
+  const auto folder = archiveOf("127.0.0.1");
+  ASSERT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                          std::filesystem::directory_iterator()),
+            2);  // the copy and the folder's route note
+  const archive::PanelArchive store(path("data") + "/zelvox/panels");
+  const auto entries = store.list({archive::PanelRoute::Host, "127.0.0.1"});
+  ASSERT_EQ(entries.size(), 1U);
+  EXPECT_EQ(readFile(entries[0].path), readFile(current));
+  const CliResult history = cli(q({"--host", "127.0.0.1", "history", "--json"}));
+  ASSERT_EQ(history.exitCode, 0) << history.err;
+  EXPECT_NE(history.out.find("\"file\": \"" + entries[0].path.string() + "\""), std::string::npos)
+      << history.out;
+  EXPECT_NE(history.out.find("\"route\": \"host\""), std::string::npos) << history.out;
+
+  // The file: the panel's configuration with entry times 0 and 5 dialling attempts.
+  image::ConfigImage file;
+  ASSERT_TRUE(image::loadKvr(current, file));
+  ASSERT_EQ(file[556], 30);
+  ASSERT_EQ(file[557], 30);
+  ASSERT_EQ(file[584], 9);
+  file[556] = 0;
+  file[557] = 0;
+  file[584] = 5;
+  const std::string edited = path("edited.kvr");
+  ASSERT_TRUE(image::saveKvr(edited, file));
+
+  const std::vector<std::uint8_t> before = sim.peek(0, 699);
+  const CliResult dry =
+      cli(QStringList(route) << "upload-config" << QString::fromStdString(edited) << "--dry-run");
+  ASSERT_EQ(dry.exitCode, 0) << dry.err;
+  EXPECT_EQ(sim.peek(0, 699), before);  // nothing sent
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, end; (end = dry.out.find('\n', at)) != std::string::npos; at = end + 1)
+    lines.push_back(dry.out.substr(at, end - at));
+  ASSERT_EQ(lines.size(), 3U) << dry.out;
+  EXPECT_NE(lines[0].find("30 -> 1"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("30 -> 1"), std::string::npos) << lines[1];
+  EXPECT_NE(lines[2].find("9 -> 5"), std::string::npos) << lines[2];
+
+  const CliResult upload =
+      cli(QStringList(route) << "upload-config" << QString::fromStdString(edited));
+  ASSERT_EQ(upload.exitCode, 0) << upload.err;
+  const std::vector<std::uint8_t> after = sim.peek(0, 699);
+  EXPECT_EQ(after[556], 1);
+  EXPECT_EQ(after[557], 1);
+  EXPECT_EQ(after[584], 5);
+  // Kept: the panel's configuration before each command, and what was sent.
+  const auto sent =
+      store.latest({archive::PanelRoute::Host, "127.0.0.1"}, archive::EntryKind::Upload);
+  ASSERT_TRUE(sent);
+  const std::vector<std::uint8_t> sentBytes = readFile(sent->path);
+  EXPECT_EQ(std::vector<std::uint8_t>(sentBytes.begin(), sentBytes.begin() + 699), after);
+  EXPECT_EQ(store.list({archive::PanelRoute::Host, "127.0.0.1"}).size(), 4U);
 }
 
 TEST_F(CliEndToEnd, DiffOfTheExecutable) {

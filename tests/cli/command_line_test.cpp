@@ -54,6 +54,21 @@ TEST(CommandLine, CommandOptionsAndArguments) {
   ASSERT_TRUE(force.line);
   EXPECT_TRUE(force.line->force);
 
+  const auto dry = parse({"--host", "h", "upload-config", "in.kvr", "--dry-run", "--no-archive",
+                          "--archive", "/tmp/a"});
+  ASSERT_TRUE(dry.line);
+  EXPECT_TRUE(dry.line->dryRun);
+  EXPECT_TRUE(dry.line->noArchive);
+  EXPECT_EQ(dry.line->archiveDir, "/tmp/a");
+
+  // history names a panel by its route, or lists them all; a phone number alone will do.
+  const auto all = parse({"history", "--json"});
+  ASSERT_TRUE(all.line);
+  EXPECT_EQ(all.line->route.kind, RouteKind::None);
+  const auto byPhone = parse({"history", "--phone", "5551234"});
+  ASSERT_TRUE(byPhone.line);
+  EXPECT_EQ(byPhone.line->route.kind, RouteKind::Modem);
+
   // A file named like an option goes after "--".
   const auto dashed = parse({"show", "--", "--odd.kvr"});
   ASSERT_TRUE(dashed.line);
@@ -98,6 +113,7 @@ TEST(CommandLine, HelpWinsAndDocumentsEveryCommand) {
                            "upload-messages",
                            "backup",
                            "restore",
+                           "history",
                            "arm",
                            "bypass",
                            "set-clock",
@@ -161,6 +177,9 @@ TEST(CommandLine, RejectsWrongUsage) {
       {"--host", "h", "set-clock", "1999-01-01T00:00:00"},
       {"--host", "h", "status", "extra"},
       {"--host", "h", "upload-codes", "x.cef", "--force"},
+      {"--host", "h", "restore", "x.kvr", "--dry-run"},
+      {"--host", "h", "--archive", "", "status"},
+      {"--host", "h", "--account", "1234", "history"},
       {"--json=1", "show", "a"},
       {"--bogus", "show", "a"},
   };

@@ -8,6 +8,7 @@
 
 #include "app/cli/command_line.h"
 #include "app/cli/file_commands.h"
+#include "app/cli/history_command.h"
 #include "app/cli/panel_commands.h"
 #include "settings/settings_file.h"
 #include "settings/settings_for_layers.h"
@@ -47,6 +48,8 @@ int main(int argc, char* argv[]) {
   }
 
   zelvox::cli::Console console{std::cout, std::cerr};
+  if (line.command == zelvox::cli::Command::History)
+    return exitStatus(zelvox::cli::runHistoryCommand(line, console));
   if (!zelvox::cli::needsPanel(line.command) && line.command != zelvox::cli::Command::New) {
     // Reading files needs no settings (and no key store).
     return exitStatus(zelvox::cli::runFileCommand(line, {}, console));

@@ -2,9 +2,20 @@
 
 namespace zelvox::cli {
 
-CliTransferHooks::CliTransferHooks(const image::ConfigImage& image, online::OnlineMonitor& monitor,
-                                   std::function<int()> panelModelIndex)
-    : image_(image), monitor_(monitor), panelModelIndex_(std::move(panelModelIndex)) {}
+CliTransferHooks::CliTransferHooks(image::ConfigImage& image, online::OnlineMonitor& monitor,
+                                   std::function<int()> panelModelIndex,
+                                   std::function<image::PanelSession()> session)
+    : image_(image),
+      monitor_(monitor),
+      panelModelIndex_(std::move(panelModelIndex)),
+      session_(std::move(session)) {}
+
+std::optional<std::string> CliTransferHooks::UpdateEEPROM() {
+  const image::UpdateResult r = image::WriteBackForUpload(image_, session_());
+  if (r)
+    return std::nullopt;
+  return r.message.empty() ? std::string(r.field) : r.message;
+}
 
 void CliTransferHooks::eventsDownloaded(std::span<const std::uint8_t> ring,
                                         std::uint8_t nextSlotByte) {

@@ -8,21 +8,25 @@
 
 #include "events/event_buffer.h"
 #include "image/config_image.h"
+#include "image/editor_sync.h"
 #include "link/engine/transfer_hooks.h"
 #include "online/online_monitor.h"
 
 namespace zelvox::cli {
 
 // The transfer steps that belong to the editors in the window. The tool has no
-// editors: uploads send the image as it is (no write-back), downloads leave the
+// editors: an upload renders the image into an editors' record under the
+// connected panel's model and firmware rules and writes it back, as the window
+// does with an opened file, so both send the same bytes; downloads leave the
 // bytes as received, and the model is the connected panel's.
 class CliTransferHooks final : public link::TransferHooks {
  public:
-  CliTransferHooks(const image::ConfigImage& image, online::OnlineMonitor& monitor,
-                   std::function<int()> panelModelIndex);
+  CliTransferHooks(image::ConfigImage& image, online::OnlineMonitor& monitor,
+                   std::function<int()> panelModelIndex,
+                   std::function<image::PanelSession()> session);
 
   int modelIndex() override { return panelModelIndex_(); }
-  std::optional<std::string> UpdateEEPROM() override { return std::nullopt; }
+  std::optional<std::string> UpdateEEPROM() override;
   void ShowEEPROM() override {}
   void refreshPartitionCopies() override { monitor_.TakeConfigurationCopies(image_); }
   void eventsDownloaded(std::span<const std::uint8_t> ring, std::uint8_t nextSlotByte) override;
@@ -35,9 +39,10 @@ class CliTransferHooks final : public link::TransferHooks {
   const std::optional<events::EventBuffer>& events() const { return events_; }
 
  private:
-  const image::ConfigImage& image_;
+  image::ConfigImage& image_;
   online::OnlineMonitor& monitor_;
   std::function<int()> panelModelIndex_;
+  std::function<image::PanelSession()> session_;
   std::optional<events::EventBuffer> events_;
 };
 

@@ -17,6 +17,7 @@ enum CommandOption : unsigned {
   kForce = 1U << 2,
   kNone = 1U << 3,
   kModel = 1U << 4,
+  kDryRun = 1U << 5,
 };
 
 struct CommandInfo {
@@ -30,15 +31,18 @@ struct CommandInfo {
   std::string_view help;
 };
 
-constexpr std::array<CommandInfo, 21> kCommands{{
+constexpr std::array<CommandInfo, 22> kCommands{{
     {"status", Command::Status, 0, 0, kNoOption, true, "status",
      "one poll cycle; prints model, firmware, partitions, open and violated zones, troubles, "
      "voltages, clock"},
     {"download-config", Command::DownloadConfig, 1, 1, kNoOption, true, "download-config OUT.KVR",
      "configuration blocks for the panel's model, saved as a .KVR with the model byte"},
-    {"upload-config", Command::UploadConfig, 1, 1, kForce, true, "upload-config IN.KVR [--force]",
-     "sends the file's configuration; refuses a file of another model than the panel's unless "
-     "--force"},
+    {"upload-config", Command::UploadConfig, 1, 1, kForce | kDryRun, true,
+     "upload-config IN.KVR [--force] [--dry-run]",
+     "sends the file's configuration, written back under the panel's model and firmware rules as "
+     "the window sends it; refuses a file of another model than the panel's unless --force; the "
+     "panel's configuration is downloaded into the archive first; --dry-run prints the fields "
+     "that would change and sends nothing"},
     {"download-events", Command::DownloadEvents, 1, 1, kNoOption, true, "download-events OUT.EVM",
      "the 2048-byte event ring and the newest slot"},
     {"download-codes", Command::DownloadCodes, 1, 1, kNoOption, true, "download-codes OUT.CEF",
@@ -53,7 +57,8 @@ constexpr std::array<CommandInfo, 21> kCommands{{
     {"backup", Command::Backup, 1, 1, kNoOption, true, "backup OUT.KVR",
      "configuration + messages + event codes in one file"},
     {"restore", Command::Restore, 1, 1, kForce, true, "restore IN.KVR [--force]",
-     "the same three uploads; refuses a file of another model unless --force"},
+     "the same three uploads; refuses a file of another model unless --force; the panel's "
+     "configuration, messages and event codes are downloaded into the archive first"},
     {"arm", Command::Arm, 1, 1, kNoOption, true, "arm MODE",
      "arm/disarm toggle: MODE ab (or complete), a (or night), b"},
     {"bypass", Command::Bypass, 0, -1, kNone, true, "bypass ZONE... | bypass --none",
@@ -75,6 +80,9 @@ constexpr std::array<CommandInfo, 21> kCommands{{
      "the 187 event names and codes"},
     {"diff", Command::Diff, 2, 2, kNoOption, false, "diff A.KVR B.KVR",
      "the decoded fields that differ, one per line; exit 0 when none, 1 when some"},
+    {"history", Command::History, 0, 0, kJson, false, "history [route] [--json]",
+     "the panel archive: every download and upload kept for the route's panel (all panels "
+     "without a route): time, route, kind, file"},
 }};
 
 enum class OptionId {
@@ -93,6 +101,9 @@ enum class OptionId {
   Force,
   None,
   Model,
+  DryRun,
+  NoArchive,
+  Archive,
 };
 
 struct OptionInfo {
@@ -102,7 +113,7 @@ struct OptionInfo {
   unsigned commandOption;  // kNoOption: a global option
 };
 
-constexpr std::array<OptionInfo, 16> kOptions{{
+constexpr std::array<OptionInfo, 19> kOptions{{
     {"--help", OptionId::Help, false, kNoOption},
     {"-h", OptionId::Help, false, kNoOption},
     {"--version", OptionId::Version, false, kNoOption},
@@ -119,6 +130,9 @@ constexpr std::array<OptionInfo, 16> kOptions{{
     {"--force", OptionId::Force, false, kForce},
     {"--none", OptionId::None, false, kNone},
     {"--model", OptionId::Model, true, kModel},
+    {"--dry-run", OptionId::DryRun, false, kDryRun},
+    {"--no-archive", OptionId::NoArchive, false, kNoOption},
+    {"--archive", OptionId::Archive, true, kNoOption},
 }};
 
 const CommandInfo* findCommand(std::string_view name) {
@@ -269,6 +283,17 @@ std::string applyOption(const OptionInfo& o, const std::string& value, CommandLi
       line.model = *model;
       return {};
     }
+    case OptionId::DryRun:
+      line.dryRun = true;
+      return {};
+    case OptionId::NoArchive:
+      line.noArchive = true;
+      return {};
+    case OptionId::Archive:
+      if (value.empty())
+        return "--archive needs a folder";
+      line.archiveDir = value;
+      return {};
   }
   return {};
 }
@@ -400,6 +425,17 @@ ParseResult parseCommandLine(std::span<const std::string> args) {
     Route& r = line.route;
     r.kind = !r.host.empty() ? RouteKind::Host
                              : (!r.account.empty() ? RouteKind::Account : RouteKind::Modem);
+  } else if (line.command == Command::History) {
+    // The route only names the panel: a phone number is enough for the modem's.
+    Route& r = line.route;
+    const int routes =
+        (r.host.empty() ? 0 : 1) + (r.account.empty() ? 0 : 1) + (r.phone.empty() ? 0 : 1);
+    if (routes > 1)
+      return fail("give only one route: --host, --account or --phone");
+    r.kind = !r.host.empty()      ? RouteKind::Host
+             : !r.account.empty() ? RouteKind::Account
+             : !r.phone.empty()   ? RouteKind::Modem
+                                  : RouteKind::None;
   }
   if (std::string why = checkArguments(line); !why.empty())
     return fail(why);
@@ -431,6 +467,11 @@ std::string helpText() {
       "                                of this computer can see a command line)\n"
       "  --port N                      TCP port of the direct or receiver route\n"
       "  --timeout-scale F             multiplies every time-out of the link (default 1)\n"
+      "  --archive DIR                 the panel archive's folder (default\n"
+      "                                $XDG_DATA_HOME/zelvox/panels, or\n"
+      "                                ~/.local/share/zelvox/panels)\n"
+      "  --no-archive                  keep no copy of downloads and uploads in the archive,\n"
+      "                                and do not download the panel's configuration first\n"
       "  -h, --help                    this text\n"
       "  --version                     the program's version\n";
   // Synopsis in a column of 34, the description wrapped beside it.

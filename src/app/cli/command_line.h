@@ -28,6 +28,7 @@ enum class Command {
   Events,
   Codes,
   Diff,
+  History,
   // With a panel.
   Status,
   DownloadConfig,
@@ -70,6 +71,9 @@ struct CommandLine {
   bool force = false;             // upload-config / restore --force
   bool none = false;              // bypass --none
   std::optional<int> model;       // new --model
+  bool dryRun = false;            // upload-config --dry-run
+  bool noArchive = false;         // --no-archive: no copy in the panel archive
+  std::string archiveDir;         // --archive DIR; empty: the default folder
 };
 
 struct ParseResult {

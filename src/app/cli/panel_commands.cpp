@@ -7,14 +7,21 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "app/cli/cli_transfer_hooks.h"
 #include "app/cli/cli_window.h"
+#include "app/cli/decoded_fields.h"
+#include "app/cli/field_report.h"
+#include "app/cli/history_command.h"
 #include "app/cli/interrupt_watch.h"
 #include "app/cli/scaled_event_pump.h"
 #include "events/event_code_file.h"
 #include "events/event_file.h"
+#include "image/config_blocks.h"
+#include "image/editor_sync.h"
 #include "image/kvr_file.h"
 #include "image/model_table.h"
 #include "link/engine/block_transfers.h"
@@ -44,6 +51,8 @@ constexpr std::string_view kNoStatus = "O painel não informou o seu estado.";
 constexpr std::string_view kCommandNotSent = "O comando não foi enviado ao painel.";
 constexpr std::string_view kOpenZones = "ERRO zonas abertas";
 constexpr std::string_view kModemRoute = "Modem não responde corretamente";
+constexpr std::string_view kNothingChanges = "Nenhum campo seria alterado; nada foi enviado.";
+constexpr std::string_view kFieldsChange = " campo(s) seriam alterados; nada foi enviado.";
 constexpr std::string_view kInterrupted =
     "Interrompido: a conexão com o painel será encerrada assim que possível.";
 
@@ -123,9 +132,12 @@ class PanelRun {
         engine_(link::LinkEngine::Dependencies{pump_, serial_, tcp_, window_, trace_,
                                                [this] { return settings_; },
                                                [] { return link::LocalReceiverAddress(); }}),
-        hooks_(image_, monitor_, [this] { return panelModelIndex(); }),
+        hooks_(
+            image_, monitor_, [this] { return panelModelIndex(); },
+            [this] { return panelSession(); }),
         transfers_(engine_, hooks_, image_),
-        online_(engine_, monitor_, hooks_, [this] { window_.setOnlinePage(true); }) {
+        online_(engine_, monitor_, hooks_, [this] { window_.setOnlinePage(true); }),
+        archive_(archiveFor(line)) {
     engine_.setPollCycle(&online_);
     pump_.setTickHandler([this] { engine_.OnlineTimerTimer(); });
   }
@@ -272,6 +284,11 @@ class PanelRun {
     return window_.notices().empty() ? std::string{} : window_.notices().back();
   }
 
+  image::PanelSession panelSession() const {
+    const link::SessionState& s = engine_.session();
+    return {s.Connected, s.PanelModel, s.PanelFirmware};
+  }
+
   int panelModelIndex() const {
     return image::modelIndexForCode(engine_.session().PanelModel).value_or(0);
   }
@@ -288,56 +305,134 @@ class PanelRun {
         image_ = newConfiguration(panelModelIndex(), options_.codes);
         if (!transfers_.ConfigDownloadExecute())
           return ExitCode::PanelFailed;
+        keepImage(archive::EntryKind::Config);
         return save(file);
       case Command::Backup:
-        image_ = newConfiguration(panelModelIndex(), options_.codes);
-        if (!step([&] { return transfers_.ConfigDownloadExecute(); }) ||
-            !step([&] { return transfers_.BtnDwnloadMsgsClick(); }) ||
-            !step([&] { return transfers_.DownCodEveClick(); }))
+        if (!downloadWhole())
           return ExitCode::PanelFailed;
+        keepImage(archive::EntryKind::Config);
         return save(file);
       case Command::DownloadMessages:
         image_ = fs::exists(fs::path(file)) ? input
                                             : newConfiguration(panelModelIndex(), options_.codes);
         if (!transfers_.BtnDwnloadMsgsClick())
           return ExitCode::PanelFailed;
+        keepImage(archive::EntryKind::Messages);
         return save(file);
       case Command::DownloadCodes: {
         image_ = newConfiguration(panelModelIndex(), options_.codes);
         if (!transfers_.DownCodEveClick())
           return ExitCode::PanelFailed;
         events::CefStaging staging;
+        keep(archive::EntryKind::Codes, events::cefBytes(image_, staging));
         const events::FileResult r = events::saveCef(fs::path(file), image_, staging);
         return r.ok() || fail(r.message) ? ExitCode::Ok : ExitCode::FileError;
       }
       case Command::DownloadEvents: {
         if (!transfers_.EventsDownloadExecute() || !hooks_.events())
           return ExitCode::PanelFailed;
+        keep(archive::EntryKind::Events, hooks_.events()->bytes);
         const events::FileResult r = events::saveEvm(fs::path(file), *hooks_.events());
         return r.ok() || fail(r.message) ? ExitCode::Ok : ExitCode::FileError;
       }
       case Command::UploadConfig:
       case Command::Restore:
-        if (!modelMatches(input))
-          return ExitCode::PanelFailed;
-        image_ = input;
-        if (!transfers_.ConfigUploadExecute())
-          return ExitCode::PanelFailed;
-        if (line_.command == Command::Restore && (!step([&] {
-              return transfers_.ActSendMessagesExecute();
-            }) || !step([&] { return transfers_.UpCodEvClick(); })))
-          return ExitCode::PanelFailed;
-        return ExitCode::Ok;
+        return uploadConfiguration(input);
       case Command::UploadMessages:
         image_ = input;
-        return transfers_.ActSendMessagesExecute() ? ExitCode::Ok : ExitCode::PanelFailed;
-      case Command::UploadCodes:
+        if (!transfers_.ActSendMessagesExecute())
+          return ExitCode::PanelFailed;
+        keepImage(archive::EntryKind::MessagesUpload);
+        return ExitCode::Ok;
+      case Command::UploadCodes: {
         image_ = input;
-        return transfers_.UpCodEvClick() ? ExitCode::Ok : ExitCode::PanelFailed;
+        if (!transfers_.UpCodEvClick())
+          return ExitCode::PanelFailed;
+        keep(archive::EntryKind::CodesUpload, events::cefBytes(image_, events::CefStaging{}));
+        return ExitCode::Ok;
+      }
       default:
         return onlineCommand();
     }
   }
+
+  // Configuration, messages and event codes into a fresh image, as a backup.
+  bool downloadWhole() {
+    image_ = newConfiguration(panelModelIndex(), options_.codes);
+    return step([&] { return transfers_.ConfigDownloadExecute(); }) &&
+           step([&] { return transfers_.BtnDwnloadMsgsClick(); }) &&
+           step([&] { return transfers_.DownCodEveClick(); });
+  }
+
+  // upload-config and restore: what the panel holds is downloaded and kept
+  // first (a restore also replaces the messages and codes, so those too); the
+  // file is sent written back under the panel's rules, as the window sends it.
+  ExitCode uploadConfiguration(const image::ConfigImage& input) {
+    if (!modelMatches(input))
+      return ExitCode::PanelFailed;
+    const bool restore = line_.command == Command::Restore;
+    std::optional<image::ConfigImage> current;
+    if (!line_.noArchive || line_.dryRun) {
+      if (restore) {
+        if (!downloadWhole())
+          return ExitCode::PanelFailed;
+      } else {
+        image_ = newConfiguration(panelModelIndex(), options_.codes);
+        if (!step([&] { return transfers_.ConfigDownloadExecute(); }))
+          return ExitCode::PanelFailed;
+      }
+      current = image_;
+      keepImage(archive::EntryKind::Config);
+    }
+    if (line_.dryRun)
+      return previewUpload(*current, input);
+    if (interrupted_)
+      return ExitCode::Interrupted;
+    image_ = input;
+    if (!transfers_.ConfigUploadExecute())
+      return ExitCode::PanelFailed;
+    keepImage(archive::EntryKind::Upload);
+    if (restore && (!step([&] { return transfers_.ActSendMessagesExecute(); }) ||
+                    !step([&] { return transfers_.UpCodEvClick(); })))
+      return ExitCode::PanelFailed;
+    return ExitCode::Ok;
+  }
+
+  // --dry-run: the fields the panel would hold differently, nothing sent.
+  ExitCode previewUpload(const image::ConfigImage& current, const image::ConfigImage& input) {
+    image::ConfigImage sent = input;
+    const image::UpdateResult written = image::WriteBackForUpload(sent, panelSession());
+    if (!written) {
+      window_.showNotice(std::string(link::texts::kUploadRefused) + written.message);
+      return ExitCode::PanelFailed;
+    }
+    const image::ConfigImage after = image::afterConfigUpload(current, sent, panelModelIndex());
+    const std::vector<std::string> lines =
+        diffFields(decodeConfiguration(current), decodeConfiguration(after));
+    for (const std::string& l : lines)
+      console_.out << l << '\n';
+    if (lines.empty())
+      console_.err << kNothingChanges << '\n';
+    else
+      console_.err << lines.size() << kFieldsChange << '\n';
+    return ExitCode::Ok;
+  }
+
+  // --- the panel archive -------------------------------------------------------
+
+  // A copy that cannot be kept is one notice; the command's own result stands.
+  void keep(archive::EntryKind kind, std::span<const std::uint8_t> bytes) {
+    if (line_.noArchive)
+      return;
+    const std::optional<archive::PanelKey> key = panelKeyFor(line_.route);
+    if (!key)
+      return;
+    const archive::StoreResult r = archive_.store(*key, kind, bytes);
+    if (!r)
+      console_.err << r.message << '\n';
+  }
+
+  void keepImage(archive::EntryKind kind) { keep(kind, image::kvrBytes(image_)); }
 
   ExitCode save(const std::string& file) {
     return writeKvr(file, image_, console_) ? ExitCode::Ok : ExitCode::FileError;
@@ -473,6 +568,7 @@ class PanelRun {
   CliTransferHooks hooks_;
   link::BlockTransfers transfers_;
   online::EnginePollLink online_;
+  archive::PanelArchive archive_;
   bool interrupted_ = false;
 };
 
