@@ -4,7 +4,7 @@
 
 namespace zelvox::ui {
 
-class EditorBindings;
+class FieldEditors;
 
 // "Comunicação": phones, remote access, protocols, reporting mode, periodic
 // test, monitoring accounts, dialling and the report options.
@@ -12,7 +12,7 @@ class CommunicationPage : public QWidget {
   Q_OBJECT
 
  public:
-  explicit CommunicationPage(EditorBindings& bindings, QWidget* parent = nullptr);
+  explicit CommunicationPage(FieldEditors& fields, QWidget* parent = nullptr);
 };
 
 }  // namespace zelvox::ui

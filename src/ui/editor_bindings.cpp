@@ -89,6 +89,13 @@ void EditorBindings::bindChecks(QListWidget* list, std::size_t count,
                        }});
 }
 
+void EditorBindings::bindChecks(QListWidget* list, std::size_t count,
+                                bool (*get)(const State&, std::size_t),
+                                void (*put)(State&, std::size_t, bool)) {
+  bindChecks(list, count, std::function<bool(const State&, std::size_t)>(get),
+             std::function<void(State&, std::size_t, bool)>(put));
+}
+
 void EditorBindings::show(const State& state) const {
   for (const Binding& b : bindings_) {
     b.show(state);

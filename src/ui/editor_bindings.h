@@ -48,6 +48,10 @@ class EditorBindings {
         [field](State& s, std::size_t i, bool on) { (s.*field)[i] = on; });
   }
 
+  // A list of check boxes: item i shows get(state, i) and is stored by put.
+  void bindChecks(QListWidget* list, std::size_t count, bool (*get)(const State&, std::size_t),
+                  void (*put)(State&, std::size_t, bool));
+
   void show(const State& state) const;
   // Renders only the editors of the text member `field`.
   void show(const State& state, std::string State::*field) const;

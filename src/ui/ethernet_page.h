@@ -4,14 +4,14 @@
 
 namespace zelvox::ui {
 
-class EditorBindings;
+class FieldEditors;
 
 // "Ethernet": the panel's own IP settings and its link test period.
 class EthernetPage : public QWidget {
   Q_OBJECT
 
  public:
-  explicit EthernetPage(EditorBindings& bindings, QWidget* parent = nullptr);
+  explicit EthernetPage(FieldEditors& fields, QWidget* parent = nullptr);
 };
 
 }  // namespace zelvox::ui

@@ -4,7 +4,7 @@
 
 namespace zelvox::ui {
 
-class EditorBindings;
+class FieldEditors;
 
 // "Geral 1": model choice, general options, lockouts, sensors, keypad
 // functions, delays, auto-arming and the failures that trigger the siren.
@@ -12,7 +12,7 @@ class GeneralPage : public QWidget {
   Q_OBJECT
 
  public:
-  explicit GeneralPage(EditorBindings& bindings, QWidget* parent = nullptr);
+  explicit GeneralPage(FieldEditors& fields, QWidget* parent = nullptr);
 };
 
 }  // namespace zelvox::ui

@@ -2,18 +2,15 @@
 
 #include <QHBoxLayout>
 
-#include "image/editor_item_lists.h"
-#include "ui/editor_bindings.h"
+#include "ui/field_editors.h"
 #include "ui/form_helpers.h"
 
 namespace zelvox::ui {
 
-using State = image::EditorState;
-
-GeneralPage2::GeneralPage2(EditorBindings& b, QWidget* parent) : QWidget(parent) {
-  RadioGroup* wiring =
-      form::radios("RadioGroup5", "Ligação dos Sensores", image::kSensorWiringItems, 2);
-  b.bind(&State::RadioGroup5, wiring);
+GeneralPage2::GeneralPage2(FieldEditors& f, QWidget* parent) : QWidget(parent) {
+  // The sensor wiring selector, then the two event lists.
+  const auto selectors = FieldEditors::ungrouped(image::PageId::Geral2);
+  QWidget* wiring = f.editor(*selectors.front());
 
   QLabel* note = form::label(
       "As configurações abaixo estão disponíveis apenas na versão 1.3 ou superior das centrais de "
@@ -23,20 +20,16 @@ GeneralPage2::GeneralPage2(EditorBindings& b, QWidget* parent) : QWidget(parent)
 
   const QString hint =
       form::text("Os eventos selecionados serão enviados o restante será bloqueado");
-  auto listGroup = [&](const char* groupName, std::string_view caption, QListWidget* list) {
+  auto listGroup = [&](std::string_view group) {
+    QGroupBox* g = FieldEditors::emptyGroupBox(group);
+    QWidget* list = f.editor(*FieldEditors::entries(group).front());
     list->setToolTip(hint);
-    QGroupBox* g = form::group(groupName, caption);
     (new QVBoxLayout(g))->addWidget(list);
     return g;
   };
-  QListWidget* open = form::checkList("CLBEventosHabOpen", image::kOpeningEventItems);
-  QListWidget* close = form::checkList("CLBEventosHabClose", image::kClosingEventItems);
-  b.bind(&State::CLBEventosHabOpen, open);
-  b.bind(&State::CLBEventosHabClose, close);
-
   auto* lists = new QHBoxLayout;
-  lists->addWidget(listGroup("GBEventsOpen", "Eventos Habilitados (Abertura)", open));
-  lists->addWidget(listGroup("GBEventsClose", "Eventos Habilitados (Fechamento)", close));
+  lists->addWidget(listGroup("GBEventsOpen"));
+  lists->addWidget(listGroup("GBEventsClose"));
 
   setToolTip(hint);
   auto* v = new QVBoxLayout(this);

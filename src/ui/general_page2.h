@@ -4,7 +4,7 @@
 
 namespace zelvox::ui {
 
-class EditorBindings;
+class FieldEditors;
 
 // "Geral 2": sensor wiring and the opening and closing events that are
 // reported to the monitoring station.
@@ -12,7 +12,7 @@ class GeneralPage2 : public QWidget {
   Q_OBJECT
 
  public:
-  explicit GeneralPage2(EditorBindings& bindings, QWidget* parent = nullptr);
+  explicit GeneralPage2(FieldEditors& fields, QWidget* parent = nullptr);
 };
 
 }  // namespace zelvox::ui

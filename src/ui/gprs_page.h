@@ -4,14 +4,14 @@
 
 namespace zelvox::ui {
 
-class EditorBindings;
+class FieldEditors;
 
 // "GPRS": the two SIM chips, DNS servers, link test period and reconnection time.
 class GprsPage : public QWidget {
   Q_OBJECT
 
  public:
-  explicit GprsPage(EditorBindings& bindings, QWidget* parent = nullptr);
+  explicit GprsPage(FieldEditors& fields, QWidget* parent = nullptr);
 };
 
 }  // namespace zelvox::ui

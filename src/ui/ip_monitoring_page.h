@@ -4,14 +4,14 @@
 
 namespace zelvox::ui {
 
-class EditorBindings;
+class FieldEditors;
 
 // "Monitoramento IP": the two monitoring servers and the link priority.
 class IpMonitoringPage : public QWidget {
   Q_OBJECT
 
  public:
-  explicit IpMonitoringPage(EditorBindings& bindings, QWidget* parent = nullptr);
+  explicit IpMonitoringPage(FieldEditors& fields, QWidget* parent = nullptr);
 };
 
 }  // namespace zelvox::ui

@@ -341,9 +341,9 @@ void MainWindow::buildPages() {
     sheet->setWidget(content);
     PageControl1_->addTab(sheet, fromUtf8(caption));
   };
-  add("TabSheet2", "Geral 1", new GeneralPage(bindings_));
-  add("TabSheet5", "Geral 2", new GeneralPage2(bindings_));
-  add("TabSheet6", "Zonas", new ZonesPage(bindings_));
+  add("TabSheet2", "Geral 1", new GeneralPage(fields_));
+  add("TabSheet5", "Geral 2", new GeneralPage2(fields_));
+  add("TabSheet6", "Zonas", new ZonesPage(fields_));
   QWidget* users = new QWidget;
   (new QVBoxLayout(users))->addWidget([] {
     auto* grid = new QTableWidget(0, 7);
@@ -352,8 +352,8 @@ void MainWindow::buildPages() {
     return grid;
   }());
   add("TabSheet1", "Senhas", users);
-  add("TabSheet3", "Comunicação", new CommunicationPage(bindings_));
-  add("TabSheet9", "PGM", new PgmPage(bindings_));
+  add("TabSheet3", "Comunicação", new CommunicationPage(fields_));
+  add("TabSheet9", "PGM", new PgmPage(fields_));
   add("TabSheet10", "Mensagens",
       new MessagesPage(action(QStringLiteral("dwnmsgs")),
                        action(QStringLiteral("ActSendMessages"))));
@@ -362,16 +362,20 @@ void MainWindow::buildPages() {
   auto* online = new QWidget;
   online->setObjectName(QStringLiteral("OnlinePage"));
   add("TabSheet7", "Online", online);
-  add("TBSMonIP", "Monitoramento IP", new IpMonitoringPage(bindings_));
-  add("TBSEth", "Ethernet", new EthernetPage(bindings_));
-  add("TBSGPRS", "GPRS", new GprsPage(bindings_));
+  add("TBSMonIP", "Monitoramento IP", new IpMonitoringPage(fields_));
+  add("TBSEth", "Ethernet", new EthernetPage(fields_));
+  add("TBSGPRS", "GPRS", new GprsPage(fields_));
   setCentralWidget(PageControl1_);
   compactGroups();
 
-  modelSelector_ = PageControl1_->findChild<RadioGroup*>(QStringLiteral("RadioGroup_modelo_KVR"));
+  modelSelector_ = fields_.editorAs<RadioGroup>(image::modelSelectorField());
   connect(modelSelector_, &RadioGroup::clicked, this, &MainWindow::RadioGroup_modelo_KVRClick);
-  auto* openList = PageControl1_->findChild<QListWidget*>(QStringLiteral("CLBEventosHabOpen"));
-  connect(openList, &QListWidget::itemChanged, this, &MainWindow::CLBEventosHabOpenClick);
+  for (const image::FieldEntry& e : image::fieldCatalogue()) {
+    if (e.forcedItem >= 0) {
+      connect(fields_.editorAs<QListWidget>(e), &QListWidget::itemChanged, this,
+              &MainWindow::CLBEventosHabOpenClick);
+    }
+  }
   connect(PageControl1_, &QTabWidget::currentChanged, this, &MainWindow::PageControl1Change);
   connect(PageControl1_->findChild<QPushButton*>(QStringLiteral("Button1")), &QPushButton::clicked,
           this, &MainWindow::Button1Click);
@@ -512,27 +516,33 @@ void MainWindow::applyPresentation() {
   // The connected panel's firmware decides what it can take; offline the firmware byte
   // passes every rule, so every feature is offered.
   image::ApplyFirmwareRules(p, session_.PanelFirmware);
-  auto find = [this](const char* name) {
-    return PageControl1_->findChild<QWidget*>(QString::fromLatin1(name));
-  };
-  find("RadioGroupPGM2")->setEnabled(p.pgm2Enabled);
-  find("RadioGroupPGM2mode")->setEnabled(p.pgm2Enabled);
-  find("ChkBoxSobrecargaAux")->setEnabled(p.ChkBoxSobrecargaAuxEnabled);
-  find("RadioGroup5")->setEnabled(p.RadioGroup5Enabled);
-  find("CLBEventosHabOpen")->setEnabled(p.CLBEventosHabOpenEnabled);
-  find("CLBEventosHabClose")->setEnabled(p.CLBEventosHabCloseEnabled);
-  find("SEDTMFLevel")->setVisible(p.SEDTMFLevelVisible);
-  find("LDTMFLevel")->setEnabled(p.SEDTMFLevelVisible);
+  for (const image::FieldEntry& e : image::fieldCatalogue()) {
+    QWidget* editor = fields_.built(e);
+    if (!editor) {
+      continue;
+    }
+    if (image::isPresentationRule(e.rule)) {
+      const image::FieldAvailability a = image::fieldAvailability(e, p);
+      editor->setEnabled(a.enabled);
+      if (editor->isVisibleTo(editor->parentWidget()) != a.visible) {
+        editor->setVisible(a.visible);
+      }
+      if (QLabel* label = fields_.builtLabel(e)) {
+        label->setEnabled(a.labelEnabled);
+      }
+    } else if (e.rule == image::FieldRule::ReportModes) {
+      auto* modes = static_cast<RadioGroup*>(editor);
+      QStringList items;
+      for (std::string_view item : image::fieldItems(e, state_)) {
+        items << fromCp1252(item);
+      }
+      modes->setItems(items);
+      modes->setIndex(state_.*e.number);
+    }
+  }
   for (const char* page : {"TBSMonIP", "TBSEth", "TBSGPRS"}) {
     setPageVisible(page, p.networkPagesVisible);
   }
-  auto* modes = static_cast<RadioGroup*>(find("RadioGroup4"));
-  QStringList items;
-  for (std::string_view item : p.RadioGroup4Items) {
-    items << fromCp1252(item);
-  }
-  modes->setItems(items);
-  modes->setIndex(state_.RadioGroup4);
   modelSelector_->setEnabled(!session_.Connected);
   if (p.firstPageToFront) {
     PageControl1_->setCurrentIndex(0);
@@ -576,10 +586,14 @@ void MainWindow::CLBEventosHabOpenClick() {
   if (showing_) {
     return;  // rendering the image is not a click
   }
-  auto* list = PageControl1_->findChild<QListWidget*>(QStringLiteral("CLBEventosHabOpen"));
-  QListWidgetItem* item = list->item(image::kAlwaysReportedOpeningEvent);
-  if (item && item->checkState() != Qt::Checked) {
-    item->setCheckState(Qt::Checked);
+  for (const image::FieldEntry& e : image::fieldCatalogue()) {
+    if (e.forcedItem < 0) {
+      continue;
+    }
+    QListWidgetItem* item = fields_.editorAs<QListWidget>(e)->item(e.forcedItem);
+    if (item && item->checkState() != Qt::Checked) {
+      item->setCheckState(Qt::Checked);
+    }
   }
 }
 

@@ -14,6 +14,7 @@
 #include "image/editor_state.h"
 #include "image/editor_sync.h"
 #include "ui/editor_bindings.h"
+#include "ui/field_editors.h"
 #include "ui/file_chooser.h"
 
 class QAction;
@@ -166,6 +167,7 @@ class MainWindow : public QMainWindow {
   events::CefStaging cefStaging_;
 
   EditorBindings bindings_;
+  FieldEditors fields_{bindings_};  // the catalogued fields' editors
   QMap<QString, QAction*> actions_;
   std::array<QIcon, 11> icons_;
   QTabWidget* PageControl1_ = nullptr;

@@ -4,14 +4,14 @@
 
 namespace zelvox::ui {
 
-class EditorBindings;
+class FieldEditors;
 
 // "PGM": event and mode of the programmable outputs PGM 1 and PGM 2.
 class PgmPage : public QWidget {
   Q_OBJECT
 
  public:
-  explicit PgmPage(EditorBindings& bindings, QWidget* parent = nullptr);
+  explicit PgmPage(FieldEditors& fields, QWidget* parent = nullptr);
 };
 
 }  // namespace zelvox::ui

@@ -4,14 +4,14 @@
 
 namespace zelvox::ui {
 
-class EditorBindings;
+class FieldEditors;
 
 // "Zonas": the zones grid and the zone-wide settings beside it.
 class ZonesPage : public QWidget {
   Q_OBJECT
 
  public:
-  explicit ZonesPage(EditorBindings& bindings, QWidget* parent = nullptr);
+  explicit ZonesPage(FieldEditors& fields, QWidget* parent = nullptr);
 };
 
 }  // namespace zelvox::ui
