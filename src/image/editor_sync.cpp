@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "common/hex_digits.h"
+#include "common/text.h"
 #include "image/codecs.h"
 #include "image/field_catalogue.h"
 #include "image/grid_labels.h"
@@ -44,31 +45,15 @@ constexpr std::uint8_t kGprsFloor = 12;
 
 // --- Small helpers -------------------------------------------------------------
 
-bool isSpace(char c) {
-  return c == ' ' || c == '\t';
-}
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && isSpace(s.front()))
-    s.remove_prefix(1);
-  while (!s.empty() && isSpace(s.back()))
-    s.remove_suffix(1);
-  return s;
-}
-
-bool allDigits(std::string_view s) {
-  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 // A grid cell read as an integer: blanks around it, an optional sign, digits.
 std::optional<long> cellInteger(std::string_view cell) {
-  std::string_view s = trim(cell);
+  std::string_view s = common::trimmed(cell);
   bool negative = false;
   if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
     negative = s.front() == '-';
     s.remove_prefix(1);
   }
-  if (!allDigits(s) || s.size() > 9)
+  if (s.empty() || !common::allDigits(s) || s.size() > 9)
     return std::nullopt;
   long v = 0;
   for (char c : s)
@@ -115,8 +100,8 @@ void updateUsers(const EditorState& s, Bytes img) {
       continue;
     }
     std::string t = (row[1] + "0000").substr(0, 4) + (row[6] + "00").substr(0, 2);
-    const std::string_view trimmed = trim(t);
-    if (allDigits(trimmed)) {
+    const std::string_view trimmed = common::trimmed(t);
+    if (!trimmed.empty() && common::allDigits(trimmed)) {
       t = std::string(6 - std::min<std::size_t>(6, trimmed.size()), '0') + std::string(trimmed);
     } else {
       t = "000000";

@@ -1,5 +1,7 @@
 #include "app/cli/command_line.h"
 
+#include "common/text.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -169,10 +171,6 @@ std::optional<T> parseNumber(std::string_view text) {
   return value;
 }
 
-bool allDigits(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 // Accounts take 0-9 and B-F in either case; the letter A cannot be stored.
 bool validAccount(std::string_view s) {
   return !s.empty() && s.size() <= 4 && std::all_of(s.begin(), s.end(), [](char c) {
@@ -244,7 +242,7 @@ std::string applyOption(const OptionInfo& o, const std::string& value, CommandLi
       }
       return "--phone takes digits and , * #";
     case OptionId::Password:
-      if (value.size() != 6 || !allDigits(value))
+      if (value.size() != 6 || !common::allDigits(value))
         return "--password takes six digits";
       line.password = value;
       return {};
@@ -557,7 +555,7 @@ std::optional<std::array<int, 6>> parseClockText(std::string_view text) {
     return std::nullopt;
   auto field = [&](std::size_t at, std::size_t n) -> std::optional<int> {
     const std::string_view part = text.substr(at, n);
-    if (!allDigits(part))
+    if (!common::allDigits(part))
       return std::nullopt;
     return parseNumber<int>(part);
   };

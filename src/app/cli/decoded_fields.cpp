@@ -8,6 +8,7 @@
 #include <span>
 #include <string_view>
 
+#include "common/text.h"
 #include "events/event_code_table.h"
 #include "image/cell_number.h"
 #include "image/editor_item_lists.h"
@@ -31,26 +32,13 @@ std::string utf8(std::string_view cp1252) {
   return messages::utf8FromCp1252(cp1252);
 }
 
-std::string_view trimRight(std::string_view s) {
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-    s.remove_suffix(1);
-  return s;
-}
-
-std::string_view trim(std::string_view s) {
-  s = trimRight(s);
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-    s.remove_prefix(1);
-  return s;
-}
-
 // The item a list shows for an index: the last item for an index beyond the
 // list, nothing for no selection.
 std::string itemText(Items items, int index) {
   if (items.empty() || index < 0)
     return {};
   const std::size_t i = std::min(static_cast<std::size_t>(index), items.size() - 1);
-  return std::string(trimRight(items[i]));
+  return std::string(common::trimmedRight(items[i]));
 }
 
 std::string cellItem(Items items, std::string_view cell) {
@@ -127,7 +115,7 @@ void phonesGridRows(const View& v, std::string_view page, Sink& out) {
   for (int row = 1; row <= 8; ++row) {
     const auto& cells = v.state.PhonesGrid[static_cast<std::size_t>(row)];
     out.push_back({std::string(page), "PhonesGrid[" + std::to_string(row) + "]",
-                   std::string(trim(utf8(cells[1]))), utf8(cells[2])});
+                   std::string(common::trimmed(utf8(cells[1]))), utf8(cells[2])});
   }
 }
 
@@ -150,7 +138,8 @@ void nameGridRows(const View& v, std::string_view page, Sink& out) {
     const std::size_t rows = std::min({g.rows, g.grid.labels.size(), g.grid.texts.size()});
     for (std::size_t r = 0; r < rows; ++r) {
       out.push_back({std::string(page), std::string(g.name) + "[" + std::to_string(r + 1) + "]",
-                     utf8(g.grid.labels[r]), std::string(trimRight(utf8(g.grid.texts[r])))});
+                     utf8(g.grid.labels[r]),
+                     std::string(common::trimmedRight(utf8(g.grid.texts[r])))});
     }
   }
 }
@@ -229,7 +218,7 @@ void fieldRows(const image::FieldEntry& e, const View& v, Sink& out) {
     case EditorKind::CheckList:
       for (std::size_t i = 0; i < e.items.size(); ++i) {
         out.push_back({page, name + "[" + std::to_string(i) + "]",
-                       std::string(trimRight(e.items[i])), e.check(s, i)});
+                       std::string(common::trimmedRight(e.items[i])), e.check(s, i)});
       }
       break;
     default:
