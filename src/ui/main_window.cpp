@@ -25,6 +25,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 
@@ -307,7 +308,8 @@ void MainWindow::buildMenusAndToolbars() {
                                 std::initializer_list<ToolEntry> entries) {
     QToolBar* t = addToolBar(fromUtf8(title));
     t->setObjectName(QString::fromLatin1(name));
-    t->setToolButtonStyle(Qt::ToolButtonFollowStyle);
+    // Icons only, whatever the desktop's style asks for; the captions are the tooltips.
+    t->setToolButtonStyle(Qt::ToolButtonIconOnly);
     for (const ToolEntry& entry : entries) {
       if (entry.caption.empty()) {
         t->addAction(action(QString::fromLatin1(entry.name)));
@@ -416,13 +418,27 @@ void MainWindow::compactGroups() {
 QSize MainWindow::initialSize() const {
   // The layout's initial size, grown where this desktop's fonts need more room
   // than that, but never beyond the screen.
-  // The form pages decide; the grid pages scroll their grids.
+  // The form pages decide the height (the grid pages scroll their grids); every page its
+  // least width, and the tab bar the room for every tab, the network pages' included.
   QSize content;
   for (const char* name : {"TabSheet2", "TabSheet5", "TabSheet3", "TabSheet9"}) {
     if (const auto* sheet = PageControl1_->findChild<QScrollArea*>(QString::fromLatin1(name))) {
       content = content.expandedTo(sheet->widget()->sizeHint());
     }
   }
+  for (int i = 0; i < PageControl1_->count(); ++i) {
+    const auto* sheet = static_cast<const QScrollArea*>(PageControl1_->widget(i));
+    content.setWidth(std::max(content.width(), sheet->widget()->minimumSizeHint().width()));
+  }
+  const QTabBar* tabs = PageControl1_->tabBar();
+  int tabsWidth = 0;
+  for (int i = 0; i < tabs->count(); ++i) {
+    const QSize hint = tabs->fontMetrics().size(Qt::TextShowMnemonic, tabs->tabText(i));
+    const int frame = style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, tabs);
+    tabsWidth += std::max(tabs->isTabVisible(i) ? tabs->tabRect(i).width() : 0,
+                          hint.width() + frame + 4);
+  }
+  content.setWidth(std::max(content.width(), tabsWidth));
   int chrome = menuBar()->sizeHint().height() + statusBar()->sizeHint().height() +
                PageControl1_->tabBar()->sizeHint().height() + 8;
   // Both toolbars share one row.
@@ -446,7 +462,7 @@ void MainWindow::buildStatusBar() {
     return l;
   };
   statusPanels_[0] = panel("StatusBarPanel0", 200);
-  statusPanels_[0]->setFixedWidth(200);
+  fitStatusPanel();
   progress_ = new ProgressPanel(bar);
   progress_->setFixedWidth(200);
   bar->addWidget(progress_);
@@ -454,6 +470,29 @@ void MainWindow::buildStatusBar() {
   fileLabel_ = new QLabel(bar);
   fileLabel_->setObjectName(QStringLiteral("ConfigFileLabel"));
   bar->addPermanentWidget(fileLabel_);
+}
+
+void MainWindow::setActivityTexts(const QStringList& texts) {
+  activityTexts_ = texts;
+  fitStatusPanel();
+}
+
+void MainWindow::fitStatusPanel() {
+  // The activity panel keeps its layout width unless the font needs more for its texts.
+  const QFontMetrics metrics(statusPanels_[0]->font());
+  int width = 200;
+  for (const QString& text : activityTexts_) {
+    width = std::max(width, metrics.horizontalAdvance(text) + 2 * metrics.averageCharWidth());
+  }
+  statusPanels_[0]->setFixedWidth(width);
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if ((event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) &&
+      statusPanels_[0]) {
+    fitStatusPanel();
+  }
 }
 
 QAction* MainWindow::action(const QString& name) const {

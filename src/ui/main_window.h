@@ -100,6 +100,8 @@ class MainWindow : public QMainWindow {
   // Transfer progress shown in the status bar (0 total: nothing shown).
   void setProgress(int bytes, int total);
   void setStatusText(int panel, const QString& text);
+  // Every text the activity panel (panel 0) may show: it is made wide enough for each.
+  void setActivityTexts(const QStringList& texts);
   QString statusText(int panel) const;
 
   QAction* action(const QString& name) const;
@@ -129,6 +131,7 @@ class MainWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void FormCreate();
@@ -136,6 +139,7 @@ class MainWindow : public QMainWindow {
   void buildMenusAndToolbars();
   void buildPages();
   void buildStatusBar();
+  void fitStatusPanel();
   void compactGroups();
   QSize initialSize() const;
   void showState();
@@ -175,6 +179,7 @@ class MainWindow : public QMainWindow {
   QLabel* statusPanels_[3] = {};
   ProgressPanel* progress_ = nullptr;
   QLabel* fileLabel_ = nullptr;
+  QStringList activityTexts_{QStringLiteral("Pronto")};
   QMap<QString, QString> lastFolder_;  // per file kind (suffix)
   QString configFile_;
   bool showing_ = false;  // the widgets are being filled from the record

@@ -17,12 +17,21 @@
 namespace zelvox::test {
 
 // The output folder named on the command line; a usage line and none without it.
+// ZELVOX_SHOT_FONT_POINTS=12 renders with a desktop font of that size (QT_SCALE_FACTOR
+// scales the whole window instead).
 inline std::optional<QDir> shotFolder(int argc, char* argv[]) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
     return std::nullopt;
   }
-  return QDir(QString::fromLocal8Bit(argv[1]));
+  if (const int points = qEnvironmentVariableIntValue("ZELVOX_SHOT_FONT_POINTS"); points > 0) {
+    QFont font = QApplication::font();
+    font.setPointSize(points);
+    QApplication::setFont(font);
+  }
+  QDir out(QString::fromLocal8Bit(argv[1]));
+  out.mkpath(QStringLiteral("."));
+  return out;
 }
 
 // Saves a picture of the widget as it is drawn now; false, with a message, when the

@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -15,6 +18,7 @@
 #include "settings/settings_file.h"
 #include "ui/notice_box.h"
 #include "ui/program_windows.h"
+#include "ui/radio_group.h"
 #include "ui/session/session_binding.h"
 
 namespace zelvox::ui::session {
@@ -99,6 +103,38 @@ TEST_F(DesktopTest, TheNoticeAfterSettingsOkIsInFrontAndActive) {
   EXPECT_FALSE(settings->isVisible());
   EXPECT_EQ(notice->parentWidget(), &main);
   EXPECT_TRUE(notice->isWindow());
+}
+
+// At the window's first size every tab fits the tab bar, with no scroll arrows: with the
+// layout's font and with a 12 pt desktop font.
+TEST_F(DesktopTest, EveryTabFitsTheWindowsFirstSize) {
+  const QFont saved = QApplication::font();
+  for (const int points : {0, 12}) {
+    SCOPED_TRACE(points);
+    if (points > 0) {
+      QFont f = saved;
+      f.setPointSize(points);
+      QApplication::setFont(f);
+    }
+    ProgramWindows program(windowOptions(), SessionBinding::factory(sessionOptions()));
+    MainWindow& main = program.main();
+    // The network model shows every page; the Online tab comes with a session.
+    auto* model = main.findChild<RadioGroup*>(QStringLiteral("RadioGroup_modelo_KVR"));
+    ASSERT_NE(model, nullptr);
+    model->setIndex(3);
+    emit model->clicked(3);
+    main.setPageVisible("TabSheet7", true);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    const QTabBar* tabs = main.pageControl()->tabBar();
+    for (int i = 0; i < tabs->count(); ++i) {
+      EXPECT_LE(tabs->tabRect(i).right(), tabs->width()) << tabs->tabText(i).toStdString();
+    }
+    for (const auto* arrow : tabs->findChildren<QToolButton*>()) {
+      EXPECT_FALSE(arrow->isVisible()) << "tab scroll arrows shown";
+    }
+  }
+  QApplication::setFont(saved);
 }
 
 }  // namespace

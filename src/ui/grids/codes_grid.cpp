@@ -74,10 +74,8 @@ CodesGrid::CodesGrid(image::ConfigImage& image, QWidget* parent)
   setColumnCount(3);
   setHorizontalHeaderLabels({QString(), QStringLiteral("Evento"), QStringLiteral("Código")});
   verticalHeader()->setDefaultSectionSize(24);
-  setColumnWidth(kNameColumn, 250);
-  setColumnWidth(kCodeColumn, 50);
   setColumnHidden(0, true);
-  setMinimumWidth(250 + 50 + 24);
+  setColumnFits({{0, {}}, {250, {}}, {50, {QStringLiteral("FF")}}});
   showCodes();
 }
 

@@ -21,13 +21,20 @@ EventsGrid::EventsGrid(QWidget* parent) : GridBehaviour<QTableWidget>(parent) {
     labels << cellToQString(h);
   }
   setHorizontalHeaderLabels(labels);
-  constexpr int kWidths[] = {45, 150, 264, 81, 52, 54};
-  int total = 0;
-  for (int c = 0; c < 6; ++c) {
-    setColumnWidth(c, kWidths[c]);
-    total += kWidths[c];
+  // Row numbers up to 256, dates "dd/mm/aaaa - hh:mm:ss", every event's description, zone
+  // or user numbers up to 1599.
+  const QString date = QStringLiteral("00/00/0000 - 00:00:00");
+  QStringList descriptions;
+  for (int code = 0; code < 256; ++code) {
+    descriptions << cellToQString(events::eventDescription(static_cast<std::uint8_t>(code)));
   }
-  setMinimumWidth(total + 24);
+  descriptions.removeDuplicates();
+  setColumnFits({{45, {QStringLiteral("000")}},
+                 {150, {date}},
+                 {264, descriptions},
+                 {81, {QStringLiteral("0000")}},
+                 {52, {QStringLiteral("00")}},
+                 {54, {QStringLiteral("00")}}});
   horizontalHeader()->setStretchLastSection(true);
   // Until the first download or open: the headers over empty rows, scrolled to the end
   // with the last row current.

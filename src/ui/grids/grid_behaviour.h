@@ -4,7 +4,13 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <QWheelEvent>
+
+#include <utility>
+#include <vector>
+
+#include "ui/grids/column_fit.h"
 
 namespace zelvox::ui::grids {
 
@@ -15,7 +21,9 @@ namespace zelvox::ui::grids {
 // - optionally the grid ignores the keyboard, so cells are chosen with the
 //   mouse only;
 // - optionally selecting a cell opens its editor at once, and clicking the
-//   current cell opens it again.
+//   current cell opens it again;
+// - column widths that follow the font: each column at least its layout width
+//   and wide enough for its header and texts, again when the font or style changes.
 // View is QTableView or QTableWidget.
 template <class View>
 class GridBehaviour : public View {
@@ -46,6 +54,31 @@ class GridBehaviour : public View {
     opensOnSelect_ = on;
     this->setEditTriggers(on ? QAbstractItemView::CurrentChanged
                              : QAbstractItemView::NoEditTriggers);
+  }
+
+  // The columns' layout widths and texts; with `minimumFits` the grid is never narrower
+  // than its columns.
+  void setColumnFits(std::vector<ColumnFit> fits, bool minimumFits = true) {
+    fits_ = std::move(fits);
+    minimumFits_ = minimumFits;
+    applyColumnFits();
+    if (QAbstractItemModel* m = this->model()) {
+      // Headers that the model fills later (from the editor state) are fitted then.
+      auto refit = [this] {
+        if (headerTexts() != fittedHeaders_) {
+          applyColumnFits();
+        }
+      };
+      refits_[0] = QObject::connect(m, &QAbstractItemModel::headerDataChanged, this, refit);
+      refits_[1] = QObject::connect(m, &QAbstractItemModel::modelReset, this, refit);
+    }
+  }
+
+  ~GridBehaviour() override {
+    // A model that is the view's own child resets while the view is being destroyed.
+    for (const QMetaObject::Connection& c : refits_) {
+      QObject::disconnect(c);
+    }
   }
 
   bool cellEditorOpen() const { return this->state() == QAbstractItemView::EditingState; }
@@ -121,7 +154,40 @@ class GridBehaviour : public View {
     View::hideEvent(event);
   }
 
+  void changeEvent(QEvent* event) override {
+    View::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+      applyColumnFits();
+    }
+  }
+
  private:
+  QStringList headerTexts() const {
+    QStringList texts;
+    if (const QAbstractItemModel* m = this->model()) {
+      for (int c = 0; c < m->columnCount(); ++c) {
+        texts << m->headerData(c, Qt::Horizontal).toString();
+      }
+    }
+    return texts;
+  }
+
+  void applyColumnFits() {
+    if (fits_.empty()) {
+      return;
+    }
+    fittedHeaders_ = headerTexts();
+    const int columns = fitColumnWidths(*this, fits_);
+    if (minimumFits_) {
+      const int scrollBar = this->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+      this->setMinimumWidth(columns + scrollBar + 2 * this->frameWidth() + 2);
+    }
+  }
+
+  std::vector<ColumnFit> fits_;
+  QStringList fittedHeaders_;
+  QMetaObject::Connection refits_[2];
+  bool minimumFits_ = true;
   bool keysIgnored_ = false;
   bool opensOnSelect_ = false;
   int wheelDelta_ = 0;

@@ -52,10 +52,11 @@ NameGrid::NameGrid(image::EditorState& state, const NameGridKind& kind, QWidget*
   setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                   QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
   verticalHeader()->setDefaultSectionSize(kind.rowHeight);
-  setColumnWidth(0, kind.labelWidth);
-  setColumnWidth(1, kind.textWidth);
+  // Labels up to three digits; names as long as the longest start labels.
+  setColumnFits({{kind.labelWidth, {QStringLiteral("000")}},
+                 {kind.textWidth, {QString::fromUtf8("Incêndio SF 16"),
+                                   QString::fromUtf8("Usuário Master")}}});
   horizontalHeader()->setStretchLastSection(true);
-  setMinimumWidth(kind.labelWidth + kind.textWidth + 24);
 }
 
 bool NameGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {

@@ -86,12 +86,15 @@ PassGrid::PassGrid(image::EditorState& state, QWidget* parent)
   setModel(model_);
   setItemDelegate(new PassGridDelegate(*model_, this));
   setOpensEditorOnSelect(true);
-  constexpr int kWidths[] = {109, 57, 122, 143, 137, 71, 0};
-  for (int c = 0; c < image::kPassGridCols; ++c) {
-    setColumnWidth(c, kWidths[c]);
-  }
   setColumnHidden(kExtensionColumn, true);
-  setMinimumWidth(109 + 57 + 122 + 143 + 137 + 71 + 24);
+  const QStringList partition = itemTexts(image::kPartitionRightItems);
+  setColumnFits({{109, {QStringLiteral("Config. Remota"), QStringLiteral("Instalador")}},
+                 {57, {QStringLiteral("000000")}},
+                 {122, partition, true},
+                 {143, partition, true},
+                 {137, itemTexts(image::kArmingItems), true},
+                 {71, itemTexts(image::kBypassItems), true},
+                 {0, {}}});
 }
 
 void PassGrid::setSixDigitCodes(bool on) {

@@ -33,10 +33,12 @@ PhonesGrid::PhonesGrid(image::EditorState& state, QWidget* parent)
   setItemDelegate(new PhonesGridDelegate(this));
   setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                   QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-  constexpr int kWidths[] = {48, 97, 128};
-  for (int c = 0; c < image::kPhonesGridCols; ++c) {
-    setColumnWidth(c, kWidths[c]);
-  }
+  // The labels as the model shows them (" Monitoramento #1") and a full number.
+  setColumnFits({{48, {QStringLiteral("       8")}},
+                 {97, {QStringLiteral(" Monitoramento #1"), QStringLiteral(" Monitoramento #2"),
+                       QStringLiteral(" Computador")}},
+                 {128, {QStringLiteral("00000000000000000000")}}},
+                false);
   horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   horizontalHeader()->setStretchLastSection(true);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -57,12 +57,13 @@ ZonesGrid::ZonesGrid(image::EditorState& state, QWidget* parent)
   setOpensEditorOnSelect(true);
   setKeysIgnored(true);
   constexpr int kWidths[] = {40, 75, 69, 127, 71, 66, 70, 73, 64};
-  int total = 0;
+  std::vector<ColumnFit> fits;
   for (int c = 0; c < image::kZonesGridCols; ++c) {
-    setColumnWidth(c, kWidths[c]);
-    total += kWidths[c];
+    fits.push_back({kWidths[c], c == 0 ? QStringList{QStringLiteral("00")}
+                                       : itemTexts(choiceList(c).items),
+                    c != 0});
   }
-  setMinimumWidth(total + 24);
+  setColumnFits(std::move(fits));
 }
 
 void ZonesGrid::refresh() {

@@ -55,7 +55,14 @@ QString captionText(link::CallPanelCaption caption) {
 }  // namespace
 
 WindowLink::WindowLink(MainWindow& main, ConnectDialog& connectDialog)
-    : main_(main), connect_(connectDialog) {}
+    : main_(main), connect_(connectDialog) {
+  QStringList activity;
+  for (std::string_view text : {link::texts::kReady, link::texts::kDialing, link::texts::kReceiving,
+                                link::texts::kSending, link::texts::kTryAgain, link::texts::kWait}) {
+    activity << fromUtf8(text);
+  }
+  main_.setActivityTexts(activity);
+}
 
 QWidget* WindowLink::find(const char* name) const {
   return main_.findChild<QWidget*>(QString::fromLatin1(name));

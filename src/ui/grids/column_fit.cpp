@@ -1,0 +1,52 @@
+#include "ui/grids/column_fit.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QStyle>
+#include <QTableView>
+
+#include <algorithm>
+
+#include "ui/cp1252.h"
+
+namespace zelvox::ui::grids {
+
+QStringList itemTexts(std::span<const std::string_view> items) {
+  QStringList texts;
+  for (std::string_view item : items) {
+    texts << fromUtf8(item);
+  }
+  return texts;
+}
+
+int fitColumnWidths(QTableView& view, std::span<const ColumnFit> fits) {
+  const QFontMetrics metrics(view.font());
+  // The cell's text margins of the item delegate and its one-pixel frame, on both sides.
+  const int padding = 2 * (view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 3);
+  QHeaderView* header = view.horizontalHeader();
+  int total = 0;
+  for (int c = 0; c < static_cast<int>(fits.size()) && c < header->count(); ++c) {
+    const ColumnFit& fit = fits[static_cast<std::size_t>(c)];
+    int width = fit.layoutWidth;
+    if (width > 0) {
+      width = std::max(width, header->sectionSizeHint(c));
+      if (fit.choice) {
+        QComboBox probe;
+        probe.setFont(view.font());
+        probe.addItems(fit.texts);
+        width = std::max(width, probe.sizeHint().width());
+      } else {
+        for (const QString& text : fit.texts) {
+          width = std::max(width, metrics.horizontalAdvance(text) + padding);
+        }
+      }
+    }
+    view.setColumnWidth(c, width);
+    if (!view.isColumnHidden(c)) {
+      total += width;
+    }
+  }
+  return total;
+}
+
+}  // namespace zelvox::ui::grids
