@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimeEdit>
 
 #include <gtest/gtest.h>
 
@@ -224,6 +225,42 @@ TEST_F(OnlinePageTest, ZoneGridRepaintsOnlyTheCellsThatChanged) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
   EXPECT_EQ(look(3), Look::Normal);
   EXPECT_EQ(look(9), Look::Highlighted);
+}
+
+// Following the computer's clock, the time picker (hours and minutes) is repainted when the
+// minute it shows changes, not on every second.
+TEST(OnlinePageClock, TheTimePickerRepaintsWhenItsMinuteChanges) {
+  online::LocalDateTime now{{2012, 12, 31}, {23, 58, 50}};
+  online::OnlineMonitor clocked([&now] { return now; });
+  ScriptedPollLink link;
+  link.AnswerPolls();
+  OnlinePage page(clocked);
+  page.setPollLink(&link);
+  page.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+  auto* time = page.findChild<QTimeEdit*>(QStringLiteral("DateTimePicker2"));
+  ASSERT_NE(time, nullptr);
+  const auto second = [&](int n) {
+    for (int i = 0; i < 10; ++i) {  // one refresh of the pickers
+      clocked.RefreshOnlinePage({true, true, link.model, link.firmware});
+      page.render();
+    }
+    QCoreApplication::processEvents();
+    now.time.second += n;
+  };
+  second(1);
+  QTest::qWait(20);
+  EXPECT_EQ(time->time().minute(), 58);
+  PaintSpy spy(time);
+  for (int i = 0; i < 5; ++i) {
+    second(1);
+  }
+  EXPECT_EQ(spy.paints, 0);
+  EXPECT_EQ(clocked.page().DateTimePicker2, (online::PickerTime{23, 58, 55}));
+  now.time = {23, 59, 0};
+  second(0);
+  EXPECT_GT(spy.paints, 0);
+  EXPECT_EQ(time->time().minute(), 59);
 }
 
 TEST_F(OnlinePageTest, TroubleTickerShowsTroublesInRedBold) {

@@ -347,8 +347,11 @@ void OnlinePage::paint() {
   if (date.isValid() && DateTimePicker1_->date() != date) {
     DateTimePicker1_->setDate(date);
   }
+  // The time picker shows hours and minutes: following the computer's clock, it changes
+  // (and repaints) once a minute, not on every second. Its seconds are the page state's.
   const QTime time(s.DateTimePicker2.hour, s.DateTimePicker2.minute, s.DateTimePicker2.second);
-  if (time.isValid() && DateTimePicker2_->time() != time) {
+  const QTime shownTime = DateTimePicker2_->time();
+  if (time.isValid() && (shownTime.hour() != time.hour() || shownTime.minute() != time.minute())) {
     DateTimePicker2_->setTime(time);
   }
   if (changed(s.DateTimePickersEnabled, was.DateTimePickersEnabled, all)) {
