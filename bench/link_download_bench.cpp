@@ -6,13 +6,17 @@
 // ratio stays near 1, on loopback the time above the floor stays within a
 // couple of milliseconds a block.
 //
-//   zelvox-link-bench [--runs N] [--skip-line]
+//   zelvox-link-bench [--runs N] [--line-runs N] [--skip-line]
+//
+// Each figure is the median and the best of its runs.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "e2e/qt_program.h"
 #include "e2e/sim_process.h"
@@ -81,6 +85,28 @@ bool connect(Program& p, link::ConnectRoute route) {
   return p.engine->session().Connected;
 }
 
+void usage(FILE* out) {
+  std::fprintf(out,
+               "uso: zelvox-link-bench [--runs N] [--line-runs N] [--skip-line]\n"
+               "  Baixa a configuração de um KVR 518 NE do zelvox-panel-sim por TCP local e por\n"
+               "  um pseudoterminal a 300 baud e compara o tempo medido com o piso (pausas fixas\n"
+               "  e, na linha, o tempo de cada byte).\n"
+               "  --runs N       downloads por TCP (padrão 5): mediana e melhor\n"
+               "  --line-runs N  downloads a 300 baud, cerca de um minuto cada (padrão 1)\n"
+               "  --skip-line    só o TCP\n");
+}
+
+struct Figures {
+  double median = 0;
+  double best = 0;
+};
+
+Figures figuresOf(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return {n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0, v.front()};
+}
+
 double timeDownload(Program& p) {
   QElapsedTimer t;
   t.start();
@@ -94,12 +120,21 @@ double timeDownload(Program& p) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   int runs = 5;
+  int lineRuns = 1;
   bool line = true;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      usage(stdout);
+      return 0;
+    } else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
       runs = std::max(1, std::atoi(argv[++i]));
+    } else if (std::strcmp(argv[i], "--line-runs") == 0 && i + 1 < argc) {
+      lineRuns = std::max(1, std::atoi(argv[++i]));
     } else if (std::strcmp(argv[i], "--skip-line") == 0) {
       line = false;
+    } else {
+      usage(stderr);
+      return 2;
     }
   }
   const QString kvr = QString::fromStdString(test::writePatternKvr(3));
@@ -118,22 +153,24 @@ int main(int argc, char** argv) {
     }
     const int blocks = tcpBlocks();
     const double floor = kTransferPauseMs;
-    double best = 1e18;
-    double sum = 0;
+    std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
       const double ms = timeDownload(p);
       if (ms < 0) {
         ++failures;
         continue;
       }
-      best = std::min(best, ms);
-      sum += ms;
+      times.push_back(ms);
     }
-    const double mean = sum / runs;
-    std::printf(
-        "loopback TCP: %d blocks, measured %.1f ms (best of %d; mean %.1f), floor %.1f ms, ratio "
-        "%.4f, %.2f ms per block above the floor (target <= 2)\n",
-        blocks, best, runs, mean, floor, best / floor, (best - floor) / blocks);
+    if (!times.empty()) {
+      const Figures f = figuresOf(times);
+      std::printf(
+          "loopback TCP: %d blocks, %zu runs: measured %.1f ms median (best %.1f), floor %.1f "
+          "ms, ratio %.4f (best %.4f), %.2f ms per block above the floor (best %.2f; target <= "
+          "0.5)\n",
+          blocks, times.size(), f.median, f.best, floor, f.median / floor, f.best / floor,
+          (f.median - floor) / blocks, (f.best - floor) / blocks);
+    }
   }
 
   if (line) {
@@ -152,14 +189,22 @@ int main(int argc, char** argv) {
     const std::size_t bytes = lineBytes(sim, blocks);
     const double floor =
         kTransferPauseMs + 1000.0 * static_cast<double>(bytes) / kLineBytesPerSecond;
-    const double ms = timeDownload(p);
-    if (ms < 0) {
-      ++failures;
+    std::vector<double> times;
+    for (int i = 0; i < lineRuns; ++i) {
+      const double ms = timeDownload(p);
+      if (ms < 0) {
+        ++failures;
+        continue;
+      }
+      times.push_back(ms);
     }
-    std::printf(
-        "pty at 300 baud: %d blocks, %zu bytes on the line, measured %.1f ms, floor %.1f ms, "
-        "ratio %.4f (target <= 1.03)\n",
-        blocks, bytes, ms, floor, ms / floor);
+    if (!times.empty()) {
+      const Figures f = figuresOf(times);
+      std::printf(
+          "pty at 300 baud: %d blocks, %zu bytes on the line, %zu runs: measured %.1f ms median "
+          "(best %.1f), floor %.1f ms, ratio %.4f (best %.4f; target <= 1.01)\n",
+          blocks, bytes, times.size(), f.median, f.best, floor, f.median / floor, f.best / floor);
+    }
   }
   if (failures > 0) {
     std::fprintf(stderr, "%d downloads failed\n", failures);
