@@ -9,7 +9,7 @@ packages=(
   libsodium-dev libsimpleini-dev libicu-dev
   libgtest-dev libgmock-dev
   xvfb xauth dbus dbus-x11 gnome-keyring
-  fonts-dejavu-core
+  fonts-dejavu-core valgrind
   qt6-translations-l10n qt6-qpa-plugins
   librsvg2-bin desktop-file-utils appstream shared-mime-info bash-completion
 )
