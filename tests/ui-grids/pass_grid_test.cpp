@@ -203,7 +203,7 @@ TEST_F(PassGridTest, PermissionEditorsIgnoreKeysAndStoreAMousePick) {
     auto* combo = openEditor<QComboBox>(grid, c.editor);
     ASSERT_NE(combo, nullptr);
     EXPECT_EQ(combo->currentIndex(), 0);
-    for (Qt::Key k : {Qt::Key_Down, Qt::Key_End, Qt::Key_PageDown, Qt::Key_P, Qt::Key_Space}) {
+    for (Qt::Key k : {Qt::Key_End, Qt::Key_PageDown, Qt::Key_P, Qt::Key_Home}) {
       key(k);
     }
     EXPECT_EQ(combo->currentIndex(), 0);
@@ -223,6 +223,40 @@ TEST_F(PassGridTest, PermissionEditorsIgnoreKeysAndStoreAMousePick) {
   auto* combo = openEditor<QComboBox>(grid, "ComboBox3");
   ASSERT_NE(combo, nullptr);
   EXPECT_EQ(combo->currentIndex(), 1);
+}
+
+// A user's permission by keyboard alone: arrows to the cell, F2 or Space opens its list,
+// Down and Enter pick.
+TEST_F(PassGridTest, PermissionByKeyboardAlone) {
+  setCode(20, "2020");
+  grid->setCurrentIndex(cell(grid, 20, 0));
+  grid->setFocus();
+  key(Qt::Key_Right);  // the code's editor, where the arrows move the cursor
+  ASSERT_NE(openEditor<QLineEdit>(grid, "MEdtPasswd"), nullptr);
+  key(Qt::Key_Tab);  // on to the next cell, the code kept
+  ASSERT_EQ(grid->currentIndex(), cell(grid, 20, 2));
+  EXPECT_EQ(stored(20, 1), "2020");
+  auto* combo = openEditor<QComboBox>(grid, "ComboBox1");
+  ASSERT_NE(combo, nullptr);
+  key(Qt::Key_Right);  // on to "Partição B", then back
+  key(Qt::Key_Left);
+  combo = openEditor<QComboBox>(grid, "ComboBox1");
+  ASSERT_NE(combo, nullptr);
+  key(Qt::Key_F2);
+  ASSERT_TRUE(combo->view()->isVisible());
+  QTest::keyClick(combo->view(), Qt::Key_Down);
+  QTest::keyClick(combo->view(), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(stored(20, 2), "1");
+  EXPECT_EQ(stored(20, 3), "0");
+  EXPECT_TRUE(grid->hasFocus());
+  // Space on the cell opens the list again, with the stored value chosen.
+  key(Qt::Key_Space);
+  combo = openEditor<QComboBox>(grid, "ComboBox1");
+  ASSERT_NE(combo, nullptr);
+  EXPECT_TRUE(combo->view()->isVisible());
+  EXPECT_EQ(combo->currentIndex(), 1);
+  QTest::keyClick(combo->view(), Qt::Key_Escape);
 }
 
 TEST_F(PassGridTest, SpecialRowsShowNotApplicableAndOpenNothing) {

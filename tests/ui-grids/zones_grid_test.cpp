@@ -100,9 +100,14 @@ TEST_F(ZonesGridTest, EditorsArePresetAndStoreTheMousePick) {
     ASSERT_NE(combo, nullptr);
     EXPECT_EQ(combo->count(), c.items);
     EXPECT_EQ(combo->currentIndex(), c.preset);
+    // The arrows move the current cell and back; the editor opens again on the same value.
     key(Qt::Key_Down);
     key(Qt::Key_Up);
+    ASSERT_EQ(grid->currentIndex(), cell(grid, c.zone, c.column));
+    combo = openEditor<QComboBox>(grid, c.editor);
+    ASSERT_NE(combo, nullptr);
     EXPECT_EQ(combo->currentIndex(), c.preset);
+    EXPECT_EQ(stored(c.zone, c.column), std::to_string(c.preset));
     pick(combo, c.picked);
     EXPECT_EQ(stored(c.zone, c.column), c.stored);
     EXPECT_EQ(shown(grid, c.zone, c.column), QString::fromUtf8(c.shown));
@@ -110,16 +115,80 @@ TEST_F(ZonesGridTest, EditorsArePresetAndStoreTheMousePick) {
   }
 }
 
-TEST_F(ZonesGridTest, KeysDoNotMoveTheCurrentCell) {
+// Typed keys, paging and Enter do nothing in the grid; the arrow keys move the current cell
+// (from the grid and from an open editor alike), opening the editor of the cell they reach.
+TEST_F(ZonesGridTest, OnlyTheArrowKeysMoveTheCurrentCell) {
   click(grid, cell(grid, 5, 0));
   const QModelIndex current = grid->currentIndex();
   ASSERT_TRUE(grid->hasFocus());
-  for (Qt::Key k :
-       {Qt::Key_Down, Qt::Key_Right, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Return, Qt::Key_2}) {
+  for (Qt::Key k : {Qt::Key_PageDown, Qt::Key_End, Qt::Key_Home, Qt::Key_Return, Qt::Key_2,
+                    Qt::Key_S}) {
     key(k);
     EXPECT_EQ(grid->currentIndex(), current) << k;
   }
   EXPECT_EQ(anyOpenEditor(grid), nullptr);
+  const struct {
+    Qt::Key key;
+    int zone;
+    int column;
+    const char* editor;  // opened on the cell reached; none for the zone number
+  } moves[] = {
+      {Qt::Key_Right, 5, 1, "ComboBox5"}, {Qt::Key_Right, 5, 2, "ComboBox9"},
+      {Qt::Key_Right, 5, 3, "ComboBox6"}, {Qt::Key_Down, 6, 3, "ComboBox6"},
+      {Qt::Key_Left, 6, 2, "ComboBox9"},  {Qt::Key_Up, 5, 2, "ComboBox9"},
+  };
+  const auto before5 = state.ZonesGrid[5];
+  const auto before6 = state.ZonesGrid[6];
+  for (const auto& m : moves) {
+    key(m.key);
+    EXPECT_EQ(grid->currentIndex(), cell(grid, m.zone, m.column)) << m.key;
+    EXPECT_NE(openEditor<QComboBox>(grid, m.editor), nullptr) << m.editor;
+  }
+  EXPECT_EQ(state.ZonesGrid[5], before5);  // moving stores nothing
+  EXPECT_EQ(state.ZonesGrid[6], before6);
+}
+
+// Space or F2 opens the cell's list; the arrows move its highlight and Enter picks, which
+// stores like a mouse pick and gives the focus back to the grid; Escape picks nothing.
+TEST_F(ZonesGridTest, SpaceOrF2OpensTheListAndEnterPicks) {
+  const struct {
+    Qt::Key opener;
+    int zone;
+    int column;
+    const char* editor;
+    Qt::Key move;
+    int moves;
+    Qt::Key closer;
+    const char* stored;
+  } cases[] = {
+      {Qt::Key_Space, 4, 3, "ComboBox6", Qt::Key_Down, 6, Qt::Key_Return, "6"},  // Incêndio
+      {Qt::Key_F2, 7, 1, "ComboBox5", Qt::Key_Up, 1, Qt::Key_Return, "1"},       // Partição B
+      {Qt::Key_Space, 8, 8, "ComboBox9", Qt::Key_Down, 1, Qt::Key_Escape, "0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.editor);
+    grid->setCurrentIndex(cell(grid, c.zone, 0));
+    grid->setFocus();
+    for (int i = 0; i < c.column; ++i) {
+      key(Qt::Key_Right);
+    }
+    auto* combo = openEditor<QComboBox>(grid, c.editor);
+    ASSERT_NE(combo, nullptr);
+    key(c.opener);
+    ASSERT_TRUE(combo->view()->isVisible());
+    const std::string before = stored(c.zone, c.column);
+    for (int i = 0; i < c.moves; ++i) {
+      QTest::keyClick(combo->view(), c.move);
+    }
+    EXPECT_EQ(stored(c.zone, c.column), before);  // a highlight is no pick
+    QTest::keyClick(combo->view(), c.closer);
+    QApplication::processEvents();
+    EXPECT_EQ(stored(c.zone, c.column), c.stored);
+    if (c.closer == Qt::Key_Return) {
+      EXPECT_EQ(anyOpenEditor(grid), nullptr);
+      EXPECT_TRUE(grid->hasFocus());
+    }
+  }
 }
 
 TEST_F(ZonesGridTest, WheelScrollsOneRowAndClosesTheEditor) {

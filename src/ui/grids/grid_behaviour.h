@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -19,7 +20,8 @@ namespace zelvox::ui::grids {
 // - scrolling or hiding the grid closes its cell editor, storing what the
 //   editor holds first (choice editors store only a pick, so they drop it);
 // - optionally the grid ignores the keyboard, so cells are chosen with the
-//   mouse only;
+//   mouse only, or with the arrow keys alone;
+// - Space or F2 opens the current cell's editor and its choice list;
 // - optionally selecting a cell opens its editor at once, and clicking the
 //   current cell opens it again;
 // - column widths that follow the font: each column at least its layout width
@@ -44,9 +46,11 @@ class GridBehaviour : public View {
     });
   }
 
-  // The grid drops every key (Enter does nothing in it either).
-  void setKeysIgnored(bool on) {
+  // The grid drops every key (Enter does nothing in it either); with `arrowsMove` the arrow
+  // keys still move the current cell (Tab always leaves the grid).
+  void setKeysIgnored(bool on, bool arrowsMove = false) {
     keysIgnored_ = on;
+    arrowsMove_ = arrowsMove;
     this->setTabKeyNavigation(!on);
   }
   // Selecting a cell opens the cell's editor, if it has one.
@@ -135,7 +139,15 @@ class GridBehaviour : public View {
   }
 
   void keyPressEvent(QKeyEvent* event) override {
-    if (keysIgnored_) {
+    // Space or F2 opens the current cell's editor and, for a choice, its list, so that a
+    // grid whose editors open on selection can be edited without a mouse.
+    if (opensOnSelect_ && event->modifiers() == Qt::NoModifier &&
+        (event->key() == Qt::Key_Space || event->key() == Qt::Key_F2)) {
+      openCellChoices();
+      event->accept();
+      return;
+    }
+    if (keysIgnored_ && !(arrowsMove_ && isArrowKey(event))) {
       event->accept();
       return;
     }
@@ -162,6 +174,33 @@ class GridBehaviour : public View {
   }
 
  private:
+  static bool isArrowKey(const QKeyEvent* event) {
+    switch (event->key()) {
+      case Qt::Key_Up:
+      case Qt::Key_Down:
+      case Qt::Key_Left:
+      case Qt::Key_Right:
+        return event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
+      default:
+        return false;
+    }
+  }
+
+  void openCellChoices() {
+    const QModelIndex current = this->currentIndex();
+    if (!cellEditorOpen()) {
+      openCellEditor(current);
+    }
+    QWidget* editor = this->indexWidget(current);
+    if (!editor) {
+      return;
+    }
+    editor->setFocus(Qt::OtherFocusReason);
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+      combo->showPopup();
+    }
+  }
+
   QStringList headerTexts() const {
     QStringList texts;
     if (const QAbstractItemModel* m = this->model()) {
@@ -189,6 +228,7 @@ class GridBehaviour : public View {
   QMetaObject::Connection refits_[2];
   bool minimumFits_ = true;
   bool keysIgnored_ = false;
+  bool arrowsMove_ = false;
   bool opensOnSelect_ = false;
   int wheelDelta_ = 0;
 };

@@ -5,9 +5,11 @@
 namespace zelvox::ui::grids {
 
 // The choice editor of the grids: the keyboard cannot change its selection
-// (every key but Enter, Escape and Tab is dropped, also in the open list) and
-// the wheel scrolls the grid below instead of changing the item. Only picking
-// an item with the mouse stores a value (the activated signal).
+// directly and the wheel scrolls the grid below instead of changing the item.
+// Space, F2 or Alt+Down open the list, where the arrows move the highlight and
+// Enter picks; the arrows on the closed editor move the grid's current cell;
+// every other key is dropped. Only a pick, with the mouse or with Enter in the
+// open list, stores a value (the activated signal).
 class KeylessComboBox : public QComboBox {
   Q_OBJECT
 

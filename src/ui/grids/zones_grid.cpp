@@ -55,7 +55,7 @@ ZonesGrid::ZonesGrid(image::EditorState& state, QWidget* parent)
   setModel(model_);
   setItemDelegate(new ZonesGridDelegate(*model_, this));
   setOpensEditorOnSelect(true);
-  setKeysIgnored(true);
+  setKeysIgnored(true, true);  // typing changes nothing; the arrows move the current cell
   constexpr int kWidths[] = {40, 75, 69, 127, 71, 66, 70, 73, 64};
   std::vector<ColumnFit> fits;
   for (int c = 0; c < image::kZonesGridCols; ++c) {
