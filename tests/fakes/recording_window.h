@@ -77,6 +77,10 @@ class RecordingHooks final : public link::TransferHooks {
   void ShowMessages() override { ++showMessages; }
   std::optional<std::string> UpdateMessages() override;
   void showMacAddress(const std::string& text) override { macShown.push_back(text); }
+  bool resumeInterruptedDownload(const std::string& offer, int, int) override {
+    resumeOffers.push_back(offer);
+    return resumeAnswer;
+  }
 
   int model = 0;                             // the model selector's entry
   std::optional<std::string> updateError;    // UpdateEEPROM() fails with this
@@ -93,6 +97,8 @@ class RecordingHooks final : public link::TransferHooks {
   std::vector<std::vector<std::uint8_t>> eventRings;
   std::vector<std::uint8_t> nextSlotBytes;
   std::vector<std::string> macShown;
+  bool resumeAnswer = true;  // what the offer to continue an interrupted download gets
+  std::vector<std::string> resumeOffers;
 };
 
 }  // namespace zelvox::fakes

@@ -153,7 +153,8 @@ TEST(Trace, AWriteOfTheAccessCodesShowsItsAddressAndLengthOnly) {
     for (std::size_t i = 5; i < write->size(); ++i) {  // the data and the checksum
       hidden += " **";
     }
-    const std::string head = modem ? "02 " : common::hexPair(static_cast<std::uint8_t>((*write)[0] + 4)) + " E7 ";
+    const std::string head =
+        modem ? "02 " : common::hexPair(static_cast<std::uint8_t>((*write)[0] + 4)) + " E7 ";
     const std::string expected = head + common::hexPair((*write)[0]) + " 13 00 00 " +
                                  common::hexPair(static_cast<std::uint8_t>(count)) + hidden +
                                  (modem ? " 03" : " **");
@@ -179,8 +180,11 @@ TEST(WriteBlock, TheEchoFollowsTheFirmwareByte) {
     t.rig.e().SetPanelIdentity(0x10, c.knownFirmware);
     EXPECT_EQ(t.rig.transfers->UpCodEvClick(), c.ok);
     EXPECT_EQ(t.memory.writes.size(), c.ok ? 1u : 5u);
-    EXPECT_EQ(t.rig.window.notices, c.ok ? std::vector<std::string>{}
-                                         : std::vector<std::string>{str(texts::kWriteFailed)});
+    // A failed upload names the block the panel did not acknowledge.
+    EXPECT_EQ(t.rig.window.notices,
+              c.ok ? std::vector<std::string>{}
+                   : std::vector<std::string>{str(texts::kWriteFailed) + "\n" +
+                                              str(texts::kBlockUnanswered) + "0x1700-0x17BA"});
   }
 }
 
@@ -446,6 +450,353 @@ TEST(TransferCommands, NothingRunsWithoutASession) {
   EXPECT_TRUE(rig.tcp.writes.empty());
   EXPECT_TRUE(rig.serial.writes.empty());
   EXPECT_EQ(rig.hooks.updateEEPROM, 0);
+}
+
+// --- uploads of the changed blocks, read back; downloads that go on after a drop ---
+
+using Block = std::pair<std::uint16_t, std::int32_t>;  // address, length
+
+std::vector<Block> writtenBlocks(const MemoryPanel& m) {
+  std::vector<Block> out;
+  for (const auto& w : m.writes) {
+    out.push_back({static_cast<std::uint16_t>(w[2] << 8 | w[3]), w[4]});
+  }
+  return out;
+}
+
+// The blocks read, in order; the second read that confirms a block after a line event
+// (a time-out, a stray packet) counts once.
+std::vector<Block> readBlocks(const MemoryPanel& m) {
+  std::vector<Block> out;
+  for (const auto& [a, n] : m.reads) {
+    if (out.empty() || out.back() != Block{a, n}) {
+      out.push_back({a, n});
+    }
+  }
+  return out;
+}
+
+std::vector<Block> modemBlocks(std::uint16_t from, std::uint16_t to, std::int32_t n = 32) {
+  std::vector<Block> out;
+  for (int a = from; a < to; a += n) {
+    out.push_back({static_cast<std::uint16_t>(a), n});
+  }
+  return out;
+}
+
+void fillPanel(MemoryPanel& m) {
+  for (std::size_t a = 0; a < m.memory.size(); ++a) {
+    m.memory[a] = static_cast<std::uint8_t>(a * 7 + 3);
+  }
+}
+
+TEST(ChangedBlocksUpload, WritesOnlyTheBlocksThatDifferKeepingThePlanAndReadsThemBack) {
+  struct Case {
+    const char* name;
+    bool modem;
+    int model;
+    std::vector<std::size_t> changed;
+    std::vector<Block> written;
+    int planned;
+  };
+  const Case cases[] = {
+      {"one timer", true, 0, {556}, {{544, 32}}, 22},
+      {"nothing changed", true, 0, {}, {}, 22},
+      {"both sides of a boundary", true, 0, {31, 32}, {{0, 32}, {32, 32}}, 22},
+      {"short last block", true, 0, {690}, {{672, 27}}, 22},
+      {"network model on TCP", false, 3, {1030, 600}, {{1024, 189}, {567, 132}}, 7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TransferRig t(c.modem);
+    fillPanel(t.memory);
+    t.rig.hooks.model = c.model;
+    ASSERT_TRUE(t.rig.transfers->ConfigDownloadExecute());
+    for (const std::size_t a : c.changed) {
+      t.rig.image[a] = static_cast<std::uint8_t>(t.rig.image[a] ^ 0x5A);
+    }
+    t.memory.reads.clear();
+    std::vector<std::string> statuses;
+    t.drop = [&](const link::Bytes& r) {
+      if (r[1] == link::command::MemoryWrite || r[1] == link::command::MemoryRead) {
+        statuses.push_back(t.rig.window.status(link::StatusPanel::Activity));
+      }
+      return false;
+    };
+    ASSERT_TRUE(t.rig.transfers->ConfigUploadExecute());
+    EXPECT_EQ(writtenBlocks(t.memory), c.written);
+    EXPECT_EQ(readBlocks(t.memory), c.written);  // each written block read back, nothing else
+    for (const auto& [a, n] : c.written) {
+      for (std::int32_t k = 0; k < n; ++k) {
+        ASSERT_EQ(t.memory.memory[a + k], t.rig.image[a + k]) << a + k;
+      }
+    }
+    const link::UploadReport& r = t.rig.transfers->planned().lastUpload();
+    const auto m = static_cast<int>(c.written.size());
+    EXPECT_EQ(r.planned, c.planned);
+    EXPECT_EQ(r.changed, m);
+    EXPECT_EQ(r.sent, m);
+    EXPECT_EQ(r.verified, m);
+    EXPECT_TRUE(r.onlyChanged);
+    if (m > 0) {
+      EXPECT_EQ(statuses.front(), "Enviando 1 de " + std::to_string(m) + " blocos alterados");
+      EXPECT_EQ(statuses.back(),
+                "Conferindo " + std::to_string(m) + " de " + std::to_string(m) + " blocos");
+    }
+    EXPECT_EQ(t.rig.window.status(link::StatusPanel::Activity), str(texts::kReady));
+    EXPECT_TRUE(t.rig.window.notices.empty());
+  }
+}
+
+TEST(ChangedBlocksUpload, WithoutADownloadInThisSessionEveryBlockIsWrittenAndReadBack) {
+  struct Case {
+    const char* name;
+    std::function<void(TransferRig&)> before;
+  };
+  const Case cases[] = {
+      {"no download", [](TransferRig&) {}},
+      {"download in an earlier session",
+       [](TransferRig& t) {
+         ASSERT_TRUE(t.rig.transfers->ConfigDownloadExecute());
+         t.rig.e().CallPanelExecute();  // disconnect
+         ASSERT_FALSE(t.rig.e().session().Connected);
+         t.rig.connect(viaPhone());
+         ASSERT_TRUE(t.rig.e().session().Connected);
+         t.rig.e().SetPanelIdentity(0x10, 0x16);
+       }},
+      {"full upload asked for",
+       [](TransferRig& t) {
+         ASSERT_TRUE(t.rig.transfers->ConfigDownloadExecute());
+         t.rig.transfers->planned().setFullUpload(true);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TransferRig t(true);
+    fillPanel(t.memory);
+    c.before(t);
+    t.memory.reads.clear();
+    ASSERT_TRUE(t.rig.transfers->ConfigUploadExecute());
+    EXPECT_EQ(writtenBlocks(t.memory).size(), 22u);
+    EXPECT_EQ(readBlocks(t.memory), writtenBlocks(t.memory));
+    const link::UploadReport& r = t.rig.transfers->planned().lastUpload();
+    EXPECT_EQ(r.verified, 22);
+    EXPECT_FALSE(r.onlyChanged);
+  }
+}
+
+TEST(ChangedBlocksUpload, ABlockThePanelDidNotTakeFailsNamedAndIsSentAgainNextTime) {
+  TransferRig t(true);
+  fillPanel(t.memory);
+  ASSERT_TRUE(t.rig.transfers->ConfigDownloadExecute());
+  t.rig.image[100] ^= 0xFF;
+  t.rig.image[556] ^= 0xFF;
+  const std::uint8_t edited = t.rig.image[556];
+  // The panel acknowledges the write of 0x0220 but keeps its old bytes.
+  bool ignoreWrite = true;
+  t.panel->answer = [&](const link::Bytes& r) -> std::optional<link::Bytes> {
+    const auto before = t.memory.memory;
+    auto reply = t.memory.answer(r);
+    if (ignoreWrite && r[1] == link::command::MemoryWrite && r[2] == 0x02 && r[3] == 0x20) {
+      t.memory.memory = before;
+    }
+    return reply;
+  };
+  EXPECT_FALSE(t.rig.transfers->ConfigUploadExecute());
+  EXPECT_EQ(t.rig.window.notices,
+            (std::vector<std::string>{"O painel não confirmou o bloco 0x0220-0x023F"}));
+  EXPECT_EQ(t.rig.window.status(link::StatusPanel::Activity), str(texts::kTryAgain));
+  const link::UploadReport& r = t.rig.transfers->planned().lastUpload();
+  EXPECT_EQ(r.sent, 2);
+  EXPECT_EQ(r.verified, 1);
+  EXPECT_EQ(t.rig.image[556], edited);  // the image keeps what the user sent
+  // The panel's bytes are known from the read-back: the next upload sends that block again.
+  ignoreWrite = false;
+  t.memory.writes.clear();
+  ASSERT_TRUE(t.rig.transfers->ConfigUploadExecute());
+  EXPECT_EQ(writtenBlocks(t.memory), (std::vector<Block>{{544, 32}}));
+  EXPECT_EQ(t.memory.memory[556], edited);
+}
+
+TEST(ChangedBlocksUpload, AFaultMidUploadSaysWhatWasAndWasNotWritten) {
+  struct Case {
+    const char* name;
+    // Whether to leave this request unanswered, knowing the writes and reads so far
+    // (the download made 22 reads).
+    std::function<bool(const link::Bytes&, std::size_t writes, std::size_t reads)> drop;
+    std::string notice;
+    int sent;
+  };
+  const Case cases[] = {
+      {"second write unanswered",
+       [](const link::Bytes& r, std::size_t writes, std::size_t) {
+         return r[1] == link::command::MemoryWrite && writes >= 1;
+       },
+       str(texts::kWriteFailed) + "\nBlocos enviados, mas não conferidos: 0x0000-0x001F"
+                                  "\nBloco sem confirmação do painel: 0x0060-0x007F"
+                                  "\nBlocos não enviados: 0x0220-0x023F",
+       1},
+      {"read-back unanswered after the first",
+       [](const link::Bytes& r, std::size_t writes, std::size_t reads) {
+         return r[1] == link::command::MemoryRead && writes == 3 && reads > 22;
+       },
+       str(texts::kWriteFailed) +
+           "\nBlocos gravados e conferidos: 0x0000-0x001F"
+           "\nBlocos enviados, mas não conferidos: 0x0060-0x007F, 0x0220-0x023F",
+       3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TransferRig t(true);
+    fillPanel(t.memory);
+    ASSERT_TRUE(t.rig.transfers->ConfigDownloadExecute());
+    for (const std::size_t a : {5, 100, 556}) {
+      t.rig.image[a] ^= 0xFF;
+    }
+    t.drop = [&](const link::Bytes& r) {
+      return c.drop(r, t.memory.writes.size(), t.memory.reads.size());
+    };
+    EXPECT_FALSE(t.rig.transfers->ConfigUploadExecute());
+    EXPECT_EQ(t.rig.window.notices, std::vector<std::string>{c.notice});
+    const link::UploadReport& r = t.rig.transfers->planned().lastUpload();
+    EXPECT_EQ(r.sent, c.sent);
+    EXPECT_LE(r.verified, 1);
+    EXPECT_EQ(t.rig.window.status(link::StatusPanel::Activity), str(texts::kTryAgain));
+  }
+}
+
+TEST(ChangedBlocksUpload, MessagesAndEventCodesSendOnlyTheirChangedBlock) {
+  struct Case {
+    const char* name;
+    std::function<bool(link::BlockTransfers&)> download;
+    std::function<bool(link::BlockTransfers&)> upload;
+    std::size_t changed;
+    Block written;
+    std::uint8_t code;
+  };
+  const Case cases[] = {
+      {"messages",
+       [](auto& x) { return x.BtnDwnloadMsgsClick(); },
+       [](auto& x) { return x.ActSendMessagesExecute(); },
+       3000,
+       {2976, 32},
+       link::command::MemoryWrite},
+      {"event codes",
+       [](auto& x) { return x.DownCodEveClick(); },
+       [](auto& x) { return x.UpCodEvClick(); },
+       5888 + 40,
+       {5920, 32},
+       link::command::EventCodeWrite},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TransferRig t(true);
+    fillPanel(t.memory);
+    ASSERT_TRUE(c.download(*t.rig.transfers));
+    t.rig.image[c.changed] ^= 0x11;
+    t.memory.reads.clear();
+    ASSERT_TRUE(c.upload(*t.rig.transfers));
+    EXPECT_EQ(writtenBlocks(t.memory), std::vector<Block>{c.written});
+    EXPECT_EQ(readBlocks(t.memory), std::vector<Block>{c.written});
+    ASSERT_EQ(t.memory.writes.size(), 1u);
+    EXPECT_EQ(t.memory.writes[0][1], c.code);
+    EXPECT_EQ(t.memory.memory[c.changed], t.rig.image[c.changed]);
+  }
+}
+
+TEST(ResumedDownload, ReadsOnlyTheMissingBlocksAndTheCheckBlock) {
+  struct Case {
+    const char* name;
+    bool reconnect;          // the call dropped: a new session to the same panel
+    bool reprogram;          // the panel's first block changes before the resume
+    bool decline;            // the user reads everything anew
+    const char* otherRoute;  // a different panel
+    std::vector<Block> reads;
+    int offers;
+  };
+  const auto missing = modemBlocks(320, 672);
+  auto with = [](std::vector<Block> a, std::vector<Block> b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const std::vector<Block> lastBlock = {{672, 27}};
+  const std::vector<Block> all = with(modemBlocks(0, 672), lastBlock);
+  const Case cases[] = {
+      {"same session", false, false, false, nullptr, with(with(missing, lastBlock), {{0, 32}}), 1},
+      {"after a new call", true, false, false, nullptr, with(with(missing, lastBlock), {{0, 32}}),
+       1},
+      {"reprogrammed", true, true, false, nullptr,
+       with(with(with(missing, lastBlock), {{0, 32}}), with(modemBlocks(32, 672), lastBlock)), 1},
+      {"declined", true, false, true, nullptr, all, 1},
+      {"another panel", true, false, false, "5559999", all, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TransferRig t(true);
+    fillPanel(t.memory);
+    // The line goes silent after ten blocks.
+    bool silent = false;
+    t.drop = [&](const link::Bytes& r) {
+      if (r[1] == link::command::MemoryRead && t.memory.reads.size() == 10) {
+        silent = true;
+      }
+      return silent;
+    };
+    EXPECT_FALSE(t.rig.transfers->ConfigDownloadExecute());
+    silent = false;
+    t.drop = nullptr;
+    if (c.reconnect) {
+      t.rig.e().CallPanelExecute();
+      t.rig.connect(c.otherRoute ? viaPhone(c.otherRoute) : viaPhone());
+      ASSERT_TRUE(t.rig.e().session().Connected);
+      t.rig.e().SetPanelIdentity(0x10, 0x16);
+    }
+    if (c.reprogram) {
+      t.memory.memory[5] ^= 0xFF;
+      t.memory.memory[400] ^= 0xFF;
+    }
+    t.rig.hooks.resumeAnswer = !c.decline;
+    t.rig.image = image::ConfigImage{};
+    t.memory.reads.clear();
+    t.rig.window.notices.clear();
+    ASSERT_TRUE(t.rig.transfers->ConfigDownloadExecute());
+    EXPECT_EQ(readBlocks(t.memory), c.reads);
+    EXPECT_EQ(t.rig.hooks.resumeOffers.size(), static_cast<std::size_t>(c.offers));
+    if (c.offers > 0) {
+      EXPECT_EQ(t.rig.hooks.resumeOffers[0], "Continuar o download interrompido (10 de 22 blocos)");
+    }
+    for (std::size_t a = 0; a < 699; ++a) {
+      ASSERT_EQ(t.rig.image[a], t.memory.memory[a]) << a;
+    }
+    EXPECT_TRUE(t.rig.window.notices.empty());
+    // Done: nothing is left to continue.
+    t.memory.reads.clear();
+    ASSERT_TRUE(t.rig.transfers->ConfigDownloadExecute());
+    EXPECT_EQ(t.memory.reads.size(), 22u);
+  }
+}
+
+TEST(ResumedDownload, TheEventRingGoesOnAndTheNewestSlotIsReadAnew) {
+  TransferRig t(true);
+  fillPanel(t.memory);
+  bool silent = false;
+  t.drop = [&](const link::Bytes& r) {
+    if (r[1] == link::command::MemoryRead && t.memory.reads.size() == 30) {
+      silent = true;
+    }
+    return silent;
+  };
+  EXPECT_FALSE(t.rig.transfers->EventsDownloadExecute());
+  t.drop = nullptr;
+  t.memory.reads.clear();
+  ASSERT_TRUE(t.rig.transfers->EventsDownloadExecute());
+  auto expected = modemBlocks(6144 + 30 * 32, 8192);
+  expected.push_back({6144, 32});
+  expected.push_back({1021, 1});
+  EXPECT_EQ(readBlocks(t.memory), expected);
+  ASSERT_EQ(t.rig.hooks.eventRings.size(), 1u);
+  EXPECT_EQ(t.rig.hooks.eventRings[0],
+            link::Bytes(t.memory.memory.begin() + 6144, t.memory.memory.end()));
 }
 
 }  // namespace

@@ -24,4 +24,10 @@ void CliTransferHooks::eventsDownloaded(std::span<const std::uint8_t> ring,
     events_ = buffer;
 }
 
+bool CliTransferHooks::resumeInterruptedDownload(const std::string&, int had, int total) {
+  if (onResume)
+    onResume(had, total);
+  return true;
+}
+
 }  // namespace zelvox::cli

@@ -34,6 +34,9 @@ class CliTransferHooks final : public link::TransferHooks {
   void ShowMessages() override {}
   std::optional<std::string> UpdateMessages() override { return std::nullopt; }
   void showMacAddress(const std::string&) override {}
+  // The tool continues an interrupted download by itself and says so.
+  bool resumeInterruptedDownload(const std::string& offer, int had, int total) override;
+  std::function<void(int had, int total)> onResume;
 
   // The event buffer of the last event download, if one succeeded.
   const std::optional<events::EventBuffer>& events() const { return events_; }

@@ -20,6 +20,9 @@ enum CommandOption : unsigned {
   kNone = 1U << 3,
   kModel = 1U << 4,
   kDryRun = 1U << 5,
+  kFull = 1U << 6,
+  kJobs = 1U << 7,
+  kOut = 1U << 8,
 };
 
 struct CommandInfo {
@@ -39,26 +42,27 @@ constexpr std::array<CommandInfo, 22> kCommands{{
      "voltages, clock"},
     {"download-config", Command::DownloadConfig, 1, 1, kNoOption, true, "download-config OUT.KVR",
      "configuration blocks for the panel's model, saved as a .KVR with the model byte"},
-    {"upload-config", Command::UploadConfig, 1, 1, kForce | kDryRun, true,
-     "upload-config IN.KVR [--force] [--dry-run]",
+    {"upload-config", Command::UploadConfig, 1, 1, kForce | kDryRun | kFull, true,
+     "upload-config IN.KVR [--force] [--dry-run] [--full]",
      "sends the file's configuration, written back under the panel's model and firmware rules as "
      "the window sends it; refuses a file of another model than the panel's unless --force; the "
-     "panel's configuration is downloaded into the archive first; --dry-run prints the fields "
-     "that would change and sends nothing"},
+     "panel's configuration is downloaded into the archive first, then only the blocks that "
+     "differ are sent (--full: every block) and every block sent is read back; --dry-run prints "
+     "the fields that would change and sends nothing"},
     {"download-events", Command::DownloadEvents, 1, 1, kNoOption, true, "download-events OUT.EVM",
      "the 2048-byte event ring and the newest slot"},
     {"download-codes", Command::DownloadCodes, 1, 1, kNoOption, true, "download-codes OUT.CEF",
      "the event report code table"},
-    {"upload-codes", Command::UploadCodes, 1, 1, kNoOption, true, "upload-codes IN.CEF",
+    {"upload-codes", Command::UploadCodes, 1, 1, kFull, true, "upload-codes IN.CEF [--full]",
      "sends the event report code table"},
     {"download-messages", Command::DownloadMessages, 1, 1, kNoOption, true,
      "download-messages OUT.KVR",
      "the message area, written into OUT.KVR (created from the defaults if absent)"},
-    {"upload-messages", Command::UploadMessages, 1, 1, kNoOption, true, "upload-messages IN.KVR",
-     "sends the file's message area (keypad names)"},
+    {"upload-messages", Command::UploadMessages, 1, 1, kFull, true,
+     "upload-messages IN.KVR [--full]", "sends the file's message area (keypad names)"},
     {"backup", Command::Backup, 1, 1, kNoOption, true, "backup OUT.KVR",
      "configuration + messages + event codes in one file"},
-    {"restore", Command::Restore, 1, 1, kForce, true, "restore IN.KVR [--force]",
+    {"restore", Command::Restore, 1, 1, kForce | kFull, true, "restore IN.KVR [--force] [--full]",
      "the same three uploads; refuses a file of another model unless --force; the panel's "
      "configuration, messages and event codes are downloaded into the archive first"},
     {"arm", Command::Arm, 1, 1, kNoOption, true, "arm MODE",
@@ -106,6 +110,9 @@ enum class OptionId {
   DryRun,
   NoArchive,
   Archive,
+  Full,
+  Jobs,
+  Out,
 };
 
 struct OptionInfo {
@@ -115,7 +122,7 @@ struct OptionInfo {
   unsigned commandOption;  // kNoOption: a global option
 };
 
-constexpr std::array<OptionInfo, 19> kOptions{{
+constexpr std::array<OptionInfo, 22> kOptions{{
     {"--help", OptionId::Help, false, kNoOption},
     {"-h", OptionId::Help, false, kNoOption},
     {"--version", OptionId::Version, false, kNoOption},
@@ -135,6 +142,9 @@ constexpr std::array<OptionInfo, 19> kOptions{{
     {"--dry-run", OptionId::DryRun, false, kDryRun},
     {"--no-archive", OptionId::NoArchive, false, kNoOption},
     {"--archive", OptionId::Archive, true, kNoOption},
+    {"--full", OptionId::Full, false, kFull},
+    {"--jobs", OptionId::Jobs, true, kJobs},
+    {"--out", OptionId::Out, true, kOut},
 }};
 
 const CommandInfo* findCommand(std::string_view name) {
@@ -273,6 +283,21 @@ std::string applyOption(const OptionInfo& o, const std::string& value, CommandLi
       return {};
     case OptionId::None:
       line.none = true;
+      return {};
+    case OptionId::Full:
+      line.full = true;
+      return {};
+    case OptionId::Jobs: {
+      const auto jobs = parseNumber<int>(value);
+      if (!jobs || *jobs < 1 || *jobs > kMaxJobs)
+        return "--jobs takes a number 1-" + std::to_string(kMaxJobs);
+      line.jobs = *jobs;
+      return {};
+    }
+    case OptionId::Out:
+      if (value.empty())
+        return "--out needs a folder";
+      line.outDir = value;
       return {};
     case OptionId::Model: {
       const auto model = parseNumber<int>(value);
@@ -417,7 +442,12 @@ ParseResult parseCommandLine(std::span<const std::string> args) {
         return fail(name + " does not go with " + std::string(command->name));
     }
   }
-  if (command->panel) {
+  if (line.command == Command::BackupAll) {
+    // The list names the panels; the options give the receiver, port and password.
+    const Route& r = line.route;
+    if (!r.host.empty() || !r.account.empty() || !r.modem.empty() || !r.phone.empty())
+      return fail("backup-all takes its panels from LIST, not from --host, --account or --modem");
+  } else if (command->panel) {
     if (std::string why = checkRoute(line); !why.empty())
       return fail(why);
     Route& r = line.route;

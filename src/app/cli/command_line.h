@@ -39,6 +39,7 @@ enum class Command {
   DownloadMessages,
   UploadMessages,
   Backup,
+  BackupAll,
   Restore,
   Arm,
   Bypass,
@@ -74,7 +75,13 @@ struct CommandLine {
   bool dryRun = false;            // upload-config --dry-run
   bool noArchive = false;         // --no-archive: no copy in the panel archive
   std::string archiveDir;         // --archive DIR; empty: the default folder
+  bool full = false;              // upload-config / restore --full: every block
+  int jobs = 4;                   // backup-all --jobs
+  std::string outDir;             // backup-all --out
 };
+
+// backup-all runs at most this many panels at a time.
+inline constexpr int kMaxJobs = 64;
 
 struct ParseResult {
   std::optional<CommandLine> line;

@@ -17,6 +17,7 @@
 #include "app/cli/field_report.h"
 #include "app/cli/history_command.h"
 #include "app/cli/interrupt_watch.h"
+#include "app/cli/interrupted_store.h"
 #include "app/cli/scaled_event_pump.h"
 #include "events/event_code_file.h"
 #include "events/event_file.h"
@@ -53,6 +54,11 @@ constexpr std::string_view kOpenZones = "ERRO zonas abertas";
 constexpr std::string_view kModemRoute = "Modem não responde corretamente";
 constexpr std::string_view kNothingChanges = "Nenhum campo seria alterado; nada foi enviado.";
 constexpr std::string_view kFieldsChange = " campo(s) seriam alterados; nada foi enviado.";
+constexpr std::string_view kResuming = "Continuando o download interrompido (";
+constexpr std::string_view kReprogrammed =
+    "O painel mudou desde o download interrompido: todos os blocos foram lidos de novo.";
+constexpr std::string_view kNotKept =
+    "Não foi possível guardar os blocos já recebidos para continuar o download depois.";
 constexpr std::string_view kInterrupted =
     "Interrompido: a conexão com o painel será encerrada assim que possível.";
 
@@ -139,7 +145,15 @@ class PanelRun {
         online_(engine_, monitor_, hooks_, [this] { window_.setOnlinePage(true); }),
         archive_(archiveFor(line)) {
     engine_.setPollCycle(&online_);
-    pump_.setTickHandler([this] { engine_.OnlineTimerTimer(); });
+    pump_.setTickHandler([this] {
+      if (options_.stop && options_.stop->load() && !interrupted_)
+        interrupt();
+      engine_.OnlineTimerTimer();
+    });
+    hooks_.onResume = [this](int had, int total) {
+      console_.err << kResuming << had << " de " << total << " blocos)\n" << std::flush;
+    };
+    transfers_.planned().setFullUpload(line_.full);
   }
 
   ~PanelRun() { engine_.FormDestroy(); }
@@ -148,8 +162,15 @@ class PanelRun {
     image::ConfigImage input;
     if (!readInputs(input))
       return ExitCode::FileError;
-    InterruptWatch watch([this] { interrupt(); });
-    ExitCode result = connect() ? perform(input) : ExitCode::PanelFailed;
+    std::optional<InterruptWatch> watch;
+    if (options_.watchInterrupts)
+      watch.emplace([this] { interrupt(); });
+    ExitCode result = ExitCode::PanelFailed;
+    if (connect()) {
+      loadInterrupted();
+      result = perform(input);
+      keepInterrupted();
+    }
     engine_.endRunAfterSession();  // the program exits next: no modem to prepare for a call
     disconnect();
     window_.endProgress();
@@ -158,6 +179,39 @@ class PanelRun {
   }
 
  private:
+  // --- downloads that a dropped call ended, kept in the archive -----------------
+
+  InterruptedStore interruptedStore() const { return InterruptedStore(archive_.root()); }
+
+  std::string engineKey() const { return link::panelKeyOf(connectRequest(line_)); }
+
+  void loadInterrupted() {
+    const std::optional<archive::PanelKey> key = panelKeyFor(line_.route);
+    if (line_.noArchive || !key)
+      return;
+    for (const auto kind : {link::DownloadKind::Configuration, link::DownloadKind::Events}) {
+      if (auto kept = interruptedStore().load(*key, engineKey(), kind))
+        transfers_.planned().keepInterruptedDownload(std::move(*kept));
+    }
+  }
+
+  void keepInterrupted() {
+    const std::optional<archive::PanelKey> key = panelKeyFor(line_.route);
+    if (line_.noArchive || !key)
+      return;
+    for (const auto kind : {link::DownloadKind::Configuration, link::DownloadKind::Events}) {
+      const link::InterruptedDownload* kept = nullptr;
+      for (const auto& d : transfers_.planned().interruptedDownloads()) {
+        if (d.kind == kind && d.panelKey == engineKey())
+          kept = &d;
+      }
+      if (!interruptedStore().save(*key, kind, kept) && kept)
+        console_.err << kNotKept << '\n';
+    }
+    if (const auto& r = transfers_.planned().lastResume(); r && r->reprogrammed)
+      console_.err << kReprogrammed << '\n';
+  }
+
   // --- files read before the panel is called -----------------------------------
 
   bool readInputs(image::ConfigImage& input) {
@@ -343,12 +397,14 @@ class PanelRun {
         if (!transfers_.ActSendMessagesExecute())
           return ExitCode::PanelFailed;
         keepImage(archive::EntryKind::MessagesUpload);
+        reportUpload("");
         return ExitCode::Ok;
       case Command::UploadCodes: {
         image_ = input;
         if (!transfers_.UpCodEvClick())
           return ExitCode::PanelFailed;
         keep(archive::EntryKind::CodesUpload, events::cefBytes(image_, events::CefStaging{}));
+        reportUpload("");
         return ExitCode::Ok;
       }
       default:
@@ -392,9 +448,15 @@ class PanelRun {
     if (!transfers_.ConfigUploadExecute())
       return ExitCode::PanelFailed;
     keepImage(archive::EntryKind::Upload);
-    if (restore && (!step([&] { return transfers_.ActSendMessagesExecute(); }) ||
-                    !step([&] { return transfers_.UpCodEvClick(); })))
-      return ExitCode::PanelFailed;
+    reportUpload(restore ? "configuration: " : "");
+    if (restore) {
+      if (!step([&] { return transfers_.ActSendMessagesExecute(); }))
+        return ExitCode::PanelFailed;
+      reportUpload("messages: ");
+      if (!step([&] { return transfers_.UpCodEvClick(); }))
+        return ExitCode::PanelFailed;
+      reportUpload("event codes: ");
+    }
     return ExitCode::Ok;
   }
 
@@ -433,6 +495,12 @@ class PanelRun {
   }
 
   void keepImage(archive::EntryKind kind) { keep(kind, image::kvrBytes(image_)); }
+
+  // "1 of 22 blocks sent, verified": what the upload wrote and read back.
+  void reportUpload(std::string_view what) {
+    const link::UploadReport& r = transfers_.planned().lastUpload();
+    console_.out << what << r.verified << " of " << r.planned << " blocks sent, verified\n";
+  }
 
   ExitCode save(const std::string& file) {
     return writeKvr(file, image_, console_) ? ExitCode::Ok : ExitCode::FileError;

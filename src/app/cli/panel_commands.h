@@ -1,5 +1,8 @@
 #pragma once
 
+#include <atomic>
+#include <filesystem>
+
 #include "app/cli/command_line.h"
 #include "app/cli/file_commands.h"
 #include "image/editor_state.h"
@@ -11,6 +14,13 @@ struct PanelOptions {
   link::LinkSettings settings;  // from the settings file
   image::FactoryCodes codes;    // for files created from the defaults
   bool showProgress = false;    // standard error is a terminal
+  // Where interrupted downloads are kept between runs (empty: the archive's
+  // default folder).
+  std::filesystem::path archiveRoot;
+  // Ctrl-C is watched by the run itself; several runs at a time in one process
+  // are stopped through `stop` instead, checked on every tick.
+  bool watchInterrupts = true;
+  const std::atomic<bool>* stop = nullptr;
 };
 
 // The link settings of this run: the settings file's, with the command line's

@@ -47,7 +47,14 @@ void BlockTransfers::failed(std::string_view notice) {
   link.LinkStatus = ReplyState::Good;
   engine_.setStatus(StatusPanel::Activity, texts::kTryAgain);
   engine_.repaintStatusBar();
-  engine_.showNotice(notice);
+  if (failureNotices_) {
+    engine_.showNotice(notice);
+  }
+}
+
+void BlockTransfers::failTransfer(std::string_view notice) {
+  failures_ = kMaxFailures;
+  failed(notice);
 }
 
 bool BlockTransfers::ReadBlock(std::uint16_t address, std::int32_t length) {
@@ -58,7 +65,8 @@ bool BlockTransfers::ReadBlock(std::uint16_t address, std::int32_t length) {
     engine_.pump().waitForEvents();
   }
   ReadBusy = true;
-  engine_.setStatus(StatusPanel::Activity, texts::kReceiving);
+  engine_.setStatus(StatusPanel::Activity,
+                    activityText_.empty() ? texts::kReceiving : activityText_);
   failures_ = 0;
   plan_ = PlanBlocks(length, engine_.session().TcpConnected);
   // A second pass reads every block again, each accepted only when it agrees with the first
@@ -170,7 +178,8 @@ bool BlockTransfers::inStep() {
   return answered && engine_.lineEvents() == events;
 }
 
-bool BlockTransfers::WriteBlock(std::uint16_t address, std::int32_t length) {
+bool BlockTransfers::WriteBlock(std::uint16_t address, std::int32_t length,
+                                std::optional<std::uint8_t> writeCode) {
   // Each block carries the byte after it, so the range needs one byte more.
   if (!inRange(address, length, 1)) {
     return false;
@@ -179,11 +188,11 @@ bool BlockTransfers::WriteBlock(std::uint16_t address, std::int32_t length) {
     engine_.pump().waitForEvents();
   }
   WriteBusy = true;
-  engine_.setStatus(StatusPanel::Activity, texts::kSending);
+  engine_.setStatus(StatusPanel::Activity, activityText_.empty() ? texts::kSending : activityText_);
   failures_ = 0;
   plan_ = PlanBlocks(length, engine_.session().TcpConnected);
-  const std::uint8_t code =
-      address == kEventCodeArea ? command::EventCodeWrite : command::MemoryWrite;
+  const std::uint8_t code = writeCode.value_or(address == kEventCodeArea ? command::EventCodeWrite
+                                                                         : command::MemoryWrite);
   bool ok = writeBlocks(address, code, false);
   if (ok && !inStep()) {
     // An acknowledgement may have been one behind: every block is written again, each from a
@@ -298,8 +307,10 @@ bool BlockTransfers::run(std::int32_t progressTotal, Steps steps) {
 
 bool BlockTransfers::ConfigDownloadExecute() {
   const bool network = hooks_.modelIndex() == 3;
+  const MemoryRange all[] = {{1024, 470}, {0, 699}};
+  const auto ranges = std::span(all).subspan(network ? 0 : 1);
   const bool ok = run(network ? 1400 : 805,
-                      [&] { return (!network || ReadBlock(1024, 470)) && ReadBlock(0, 699); });
+                      [&] { return planned_.download(ranges, DownloadKind::Configuration); });
   if (ok) {
     hooks_.ShowEEPROM();
     hooks_.refreshPartitionCopies();
@@ -317,8 +328,9 @@ bool BlockTransfers::ConfigUploadExecute() {
     return false;
   }
   const bool network = hooks_.modelIndex() == 3;
-  const bool ok = run(network ? 1480 : 872,
-                      [&] { return (!network || WriteBlock(1024, 470)) && WriteBlock(0, 699); });
+  const MemoryRange all[] = {{1024, 470}, {0, 699}};
+  const auto ranges = std::span(all).subspan(network ? 0 : 1);
+  const bool ok = run(network ? 1480 : 872, [&] { return planned_.upload(ranges, std::nullopt); });
   if (ok) {
     hooks_.refreshPartitionCopies();
   }
@@ -327,7 +339,8 @@ bool BlockTransfers::ConfigUploadExecute() {
 
 bool BlockTransfers::EventsDownloadExecute() {
   const bool ok = run(2435, [&] {
-    const bool ring = ReadBlock(6144, 2048);
+    const MemoryRange ringRange[] = {{6144, 2048}};
+    const bool ring = planned_.download(ringRange, DownloadKind::Events);
     // The byte at 1021 is read in any case; the list is shown only when both
     // parts arrived, so a half-read ring never passes for the panel's.
     const bool index = ReadBlock(1021, 1);
@@ -344,7 +357,8 @@ bool BlockTransfers::EventsDownloadExecute() {
 }
 
 bool BlockTransfers::DownCodEveClick() {
-  const bool ok = run(220, [&] { return ReadBlock(kEventCodeArea, 187); });
+  const MemoryRange table[] = {{kEventCodeArea, 187}};
+  const bool ok = run(220, [&] { return planned_.download(table, std::nullopt); });
   if (ok) {
     hooks_.eventCodesDownloaded();
   }
@@ -352,11 +366,13 @@ bool BlockTransfers::DownCodEveClick() {
 }
 
 bool BlockTransfers::UpCodEvClick() {
-  return run(232, [&] { return WriteBlock(kEventCodeArea, 187); });
+  const MemoryRange table[] = {{kEventCodeArea, 187}};
+  return run(232, [&] { return planned_.upload(table, command::EventCodeWrite); });
 }
 
 bool BlockTransfers::BtnDwnloadMsgsClick() {
-  const bool ok = run(3580, [&] { return ReadBlock(2048, 3088); });
+  const MemoryRange area[] = {{2048, 3088}};
+  const bool ok = run(3580, [&] { return planned_.download(area, std::nullopt); });
   if (ok) {
     hooks_.ShowMessages();
   }
@@ -371,7 +387,8 @@ bool BlockTransfers::ActSendMessagesExecute() {
     engine_.showNotice(std::string(texts::kUploadRefused) + *field);
     return false;
   }
-  return run(3830, [&] { return WriteBlock(2048, 3087); });
+  const MemoryRange area[] = {{2048, 3087}};
+  return run(3830, [&] { return planned_.upload(area, std::nullopt); });
 }
 
 bool BlockTransfers::RFDevicesDownload() {

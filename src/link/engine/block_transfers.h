@@ -8,6 +8,7 @@
 #include "image/config_image.h"
 #include "link/engine/block_plan.h"
 #include "link/engine/link_engine.h"
+#include "link/engine/planned_transfers.h"
 #include "link/engine/transfer_hooks.h"
 
 namespace zelvox::link {
@@ -26,7 +27,10 @@ class BlockTransfers {
 
   // True when the range moved (TransferFailures below 5).
   bool ReadBlock(std::uint16_t address, std::int32_t length);
-  bool WriteBlock(std::uint16_t address, std::int32_t length);
+  // `code` overrides the write command (the event-code table's blocks all use
+  // 0x1A, wherever they start).
+  bool WriteBlock(std::uint16_t address, std::int32_t length,
+                  std::optional<std::uint8_t> code = std::nullopt);
   void BeginTransfer();
   void EndTransfer();
 
@@ -47,6 +51,16 @@ class BlockTransfers {
 
   std::uint8_t mirror(std::size_t address) const;
   void setMirror(std::size_t address, std::uint8_t value);
+
+  // The transfer commands move their ranges block by block through this.
+  PlannedTransfers& planned() { return planned_; }
+
+  // The status text ReadBlock and WriteBlock show while they run; empty: their own.
+  void setActivityText(std::string text) { activityText_ = std::move(text); }
+  // Off: a failing ReadBlock or WriteBlock leaves the notice to its caller.
+  void setFailureNotices(bool shown) { failureNotices_ = shown; }
+  // Ends the transfer in progress as failed, with the notice.
+  void failTransfer(std::string_view notice);
 
   const BlockPlan& plan() const { return plan_; }
   std::uint8_t TransferFailures() const { return failures_; }
@@ -70,6 +84,9 @@ class BlockTransfers {
   image::ConfigImage& image_;
   std::array<std::uint8_t, image::kPanelMemorySize - image::ConfigImage::kSize> tail_{};
   BlockPlan plan_;
+  PlannedTransfers planned_{engine_, hooks_, *this};
+  std::string activityText_;
+  bool failureNotices_ = true;
   std::uint8_t failures_ = 0;
   std::int64_t eventsAtStart_ = 0;
   bool unconfirmedBlocks_ = false;  // blocks taken on a single read, in this pass

@@ -871,6 +871,7 @@ void LinkEngine::openSession() {
                             : "senha aceita: sessão aberta");
       window_.showFirstPage();
       session_.Connected = true;
+      ++session_.SessionSerial;
       // A session starts with a fresh silence count: one that ended by the silence rule
       // leaves it above the limit, which would end the next session at its first tick.
       counters_.TcpIdleTicks = 0;

@@ -43,6 +43,9 @@ struct SessionState {
   std::uint8_t PanelModel = 0;
   std::uint8_t PanelFirmware = 0x90;
   std::string LocalIP;
+  // Counts the sessions opened: what one session learnt of the panel's memory
+  // is not taken for the next one's.
+  std::uint32_t SessionSerial = 0;
 };
 
 // The link to one panel: the modem and the TCP client, the connect command

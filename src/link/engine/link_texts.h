@@ -21,6 +21,13 @@ inline constexpr std::string_view kSending = "Transmitindo dados, aguarde...";
 inline constexpr std::string_view kTryAgain = "Erro tente novamente";
 inline constexpr std::string_view kWait = "Aguarde";
 
+// Block by block: "Enviando 1 de 3 blocos alterados", "Conferindo 1 de 3 blocos".
+inline constexpr std::string_view kSendingBlock = "Enviando ";
+inline constexpr std::string_view kCheckingBlock = "Conferindo ";
+inline constexpr std::string_view kBlockOf = " de ";
+inline constexpr std::string_view kBlocks = " blocos";
+inline constexpr std::string_view kChangedBlocks = " blocos alterados";
+
 // Notices.
 inline constexpr std::string_view kModemNotAnswering = "Modem não responde corretamente";
 inline constexpr std::string_view kCarrierLost =
@@ -40,6 +47,17 @@ inline constexpr std::string_view kReadFailed =
     "Falha na recepção das configurações, tente novamente";
 inline constexpr std::string_view kWriteFailed =
     "Falha no envio das configurações, tente novamente";
+// A block read back with other bytes than were written: followed by its addresses.
+inline constexpr std::string_view kBlockNotConfirmed = "O painel não confirmou o bloco ";
+inline constexpr std::string_view kBlocksNotConfirmed = "O painel não confirmou os blocos ";
+// What an upload that failed part way did, each followed by a list of blocks.
+inline constexpr std::string_view kBlocksVerified = "Blocos gravados e conferidos: ";
+inline constexpr std::string_view kBlocksUnverified = "Blocos enviados, mas não conferidos: ";
+inline constexpr std::string_view kBlockUnanswered = "Bloco sem confirmação do painel: ";
+inline constexpr std::string_view kBlocksNotSent = "Blocos não enviados: ";
+// A download that a dropped call ended can go on: "Continuar o download
+// interrompido (30 de 37 blocos)".
+inline constexpr std::string_view kResumeOffer = "Continuar o download interrompido (";
 // An upload refused because an editor's value could not be stored; followed by the field.
 inline constexpr std::string_view kUploadRefused =
     "As configurações não foram enviadas. Verifique o campo: ";

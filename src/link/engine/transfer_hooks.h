@@ -41,6 +41,17 @@ class TransferHooks {
   virtual void ShowMessages() = 0;
   virtual std::optional<std::string> UpdateMessages() = 0;
 
+  // A download of this panel ended early and can go on where it stopped: `had`
+  // of its `total` blocks are kept. True continues it (reading only the
+  // missing blocks and a check block), false reads everything anew. `offer` is
+  // the question's text, "Continuar o download interrompido (n de m blocos)".
+  virtual bool resumeInterruptedDownload(const std::string& offer, int had, int total) {
+    (void)offer;
+    (void)had;
+    (void)total;
+    return true;
+  }
+
   // The MAC address read from the panel, as 12 upper-case hexadecimal digits.
   virtual void showMacAddress(const std::string& text) = 0;
 };

@@ -1,10 +1,13 @@
 #include "ui/session/window_transfer_hooks.h"
 
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTabWidget>
 
 #include "image/editor_sync.h"
 #include "messages/message_area.h"
 #include "online/online_monitor.h"
+#include "ui/cp1252.h"
 #include "ui/grids/codes_grid.h"
 #include "ui/grids/grid_set.h"
 #include "ui/main_window.h"
@@ -77,6 +80,22 @@ std::optional<std::string> WindowTransferHooks::UpdateMessages() {
   emit main_.collectingEditors();
   messages::UpdateMessages(main_.editorState().names, main_.configImage());
   return std::nullopt;
+}
+
+bool WindowTransferHooks::resumeInterruptedDownload(const std::string& offer, int, int) {
+  QMessageBox box(QMessageBox::Question, QStringLiteral("Zelvox"),
+                  QStringLiteral("O último download deste painel foi interrompido."),
+                  QMessageBox::NoButton, &main_);
+  box.setObjectName(QStringLiteral("ResumeDownloadQuestion"));
+  QPushButton* resume = box.addButton(fromUtf8(offer), QMessageBox::AcceptRole);
+  QPushButton* fresh =
+      box.addButton(QStringLiteral("Baixar tudo novamente"), QMessageBox::RejectRole);
+  resume->setObjectName(QStringLiteral("ResumeDownload"));
+  fresh->setObjectName(QStringLiteral("FreshDownload"));
+  box.setDefaultButton(resume);
+  box.setEscapeButton(fresh);
+  box.exec();
+  return box.clickedButton() == resume;
 }
 
 void WindowTransferHooks::showMacAddress(const std::string&) {

@@ -33,6 +33,9 @@ class WindowTransferHooks final : public link::TransferHooks {
   void ShowMessages() override;
   std::optional<std::string> UpdateMessages() override;
   void showMacAddress(const std::string& text) override;
+  // Asks whether to continue, with the offer as the default button and "Baixar tudo
+  // novamente" beside it.
+  bool resumeInterruptedDownload(const std::string& offer, int had, int total) override;
 
  private:
   MainWindow& main_;
