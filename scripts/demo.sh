@@ -12,6 +12,21 @@ build=${ZELVOX_BUILD_DIR:-build/release}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELVOX_BUILD_TESTS=OFF
 cmake --build "$build" --target zelvox zelvox-panel-sim
 
+# The simulator needs the direct route's and the receiver's ports on loopback: say which
+# one is taken instead of opening a window with no panel behind it.
+for port in 9009 9010; do
+  if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+    holder=""
+    if command -v ss >/dev/null; then
+      holder=$(ss -ltnpH "sport = :$port" 2>/dev/null | grep -o 'users:(("[^"]*",pid=[0-9]*' |
+        sed 's/users:(("\([^"]*\)",pid=\([0-9]*\)/ (\1, pid \2)/' | head -1) || true
+    fi
+    echo "demo: TCP port $port on 127.0.0.1 is already in use$holder;" \
+      "stop that program (another demo or zelvox-panel-sim?) and try again" >&2
+    exit 1
+  fi
+done
+
 demo=$(mktemp -d "${TMPDIR:-/tmp}/zelvox-demo.XXXXXX")
 modem="$demo/modem"
 mkdir -p "$demo/config/zelvox"
@@ -30,6 +45,12 @@ sim=$!
 trap 'kill "$sim" 2>/dev/null || true; rm -rf "$demo"' EXIT
 for _ in $(seq 50); do
   grep -q '^ready' "$demo/sim.out" 2>/dev/null && break
+  kill -0 "$sim" 2>/dev/null || break
   sleep 0.1
 done
+if ! grep -q '^ready' "$demo/sim.out" 2>/dev/null; then
+  echo "demo: the simulator did not start:" >&2
+  cat "$demo/sim.out" >&2
+  exit 1
+fi
 XDG_CONFIG_HOME="$demo/config" "$build/src/app/zelvox" "$@"

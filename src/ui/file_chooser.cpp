@@ -25,7 +25,8 @@ QString run(QWidget* parent, const FileKind& kind, const QString& folder, bool s
                      filterOf(kind));
   dialog.setObjectName(QString::fromLatin1(saving ? kind.saveDialog : kind.openDialog));
   // Qt's own dialog, so that its icons come from the names only (a desktop's dialog may
-  // read every file it lists to find its type).
+  // read every file it lists to find its type) and its texts are Portuguese whatever the
+  // desktop's language.
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setOption(QFileDialog::DontUseCustomDirectoryIcons, true);
   NameOnlyIconProvider icons;
@@ -34,9 +35,6 @@ QString run(QWidget* parent, const FileKind& kind, const QString& folder, bool s
   dialog.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dialog.setDefaultSuffix(kind.suffix);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, !kind.confirmOverwrite);
-  // Qt's own dialog, whose texts are Portuguese whatever the desktop's language
-  // (a desktop's native dialog speaks the desktop's).
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
     return {};
   }

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -52,9 +53,10 @@ struct PageShot {
 };
 
 // Once the window has settled, brings each page to the front (showing its tab when
-// hidden) and saves the window, then runs no further. The exit code: 0 when every
-// picture was written.
-inline int shootPages(ui::MainWindow& w, const QDir& out, std::span<const PageShot> shots) {
+// hidden) and saves the window, then takes the pictures of `more` (false when one of
+// them failed) and runs no further. The exit code: 0 when every picture was written.
+inline int shootPages(ui::MainWindow& w, const QDir& out, std::span<const PageShot> shots,
+                      const std::function<bool()>& more = {}) {
   int failures = 0;
   QTimer::singleShot(300, [&] {
     for (const PageShot& s : shots) {
@@ -65,6 +67,9 @@ inline int shootPages(ui::MainWindow& w, const QDir& out, std::span<const PageSh
       if (!saveShot(w, out, s.file)) {
         ++failures;
       }
+    }
+    if (more && !more()) {
+      ++failures;
     }
     QApplication::quit();
   });

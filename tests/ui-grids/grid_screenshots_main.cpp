@@ -11,6 +11,7 @@
 #include "support/window_shots.h"
 #include "ui/main_window.h"
 #include "ui/program_windows.h"
+#include "ui/qt_translations.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ void fillExample(EditorState& s) {
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
+  zelvox::ui::installQtTranslations(app);  // as the program does
   const std::optional<QDir> out = zelvox::test::shotFolder(argc, argv);
   if (!out) {
     return 2;

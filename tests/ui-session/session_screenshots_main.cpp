@@ -26,6 +26,7 @@
 #include "ui/program_windows.h"
 #include "ui/session/session_binding.h"
 #include "ui/session/settings_dialog.h"
+#include "ui/qt_translations.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ void save(QWidget& w, const QDir& out, const char* file) {
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
+  zelvox::ui::installQtTranslations(app);  // as the program does
   const std::optional<QDir> folder = zelvox::test::shotFolder(argc, argv);
   if (!folder) {
     return 2;
