@@ -180,7 +180,8 @@ TEST(EndToEnd, ModemCallBackThenDownloadThenLostCarrier) {
   p.expectImageIsPanels(sim, 0, 699);
 
   ASSERT_EQ(sim.control("hangup").rfind("ok", 0), 0u);
-  ASSERT_TRUE(p.runUntil([&] { return !p.engine->session().Connected; }, 20'000));
+  ASSERT_TRUE(p.runUntil(
+      [&] { return !p.engine->session().Connected && p.window.notices.size() == 2; }, 20'000));
   EXPECT_EQ(p.window.notices,
             (std::vector<std::string>{str(texts::kCallBack), str(texts::kCarrierLost)}));
   EXPECT_EQ(p.engine->callPanel().caption, CallPanelCaption::Connect);

@@ -41,6 +41,27 @@ void FakeTransport::close() {
 void FakeTransport::peerClose() {
   open_ = false;
   ++generation_;
+  const auto gen = generation_;
+  pump_.post([this, gen] {
+    if (gen == generation_ && listener_) {
+      listener_->transportClosed();
+    }
+  });
+}
+
+void FakeTransport::deviceGone(const std::string& reason, std::int64_t delayMs) {
+  pump_.after(delayMs, [this, reason] {
+    if (!open_) {
+      return;
+    }
+    open_ = false;
+    const auto gen = ++generation_;
+    pump_.post([this, gen, reason] {
+      if (gen == generation_ && listener_) {
+        listener_->transportError(reason);
+      }
+    });
+  });
 }
 
 void FakeTransport::write(std::span<const std::uint8_t> bytes) {

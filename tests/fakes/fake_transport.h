@@ -46,8 +46,12 @@ class FakeTransport final : public link::Transport {
   void reply(std::vector<std::uint8_t> bytes, std::int64_t delayMs = 0);
   void replyText(const std::string& text, std::int64_t delayMs = 0);
   void failLater(const std::string& reason, std::int64_t delayMs = 0);
-  // The far end drops the connection: no more bytes, isOpen() turns false.
+  // The far end drops the connection: no more bytes, isOpen() turns false, and the listener
+  // hears transportClosed().
   void peerClose();
+  // A serial device that vanishes after delayMs: the port closes itself and reports the error
+  // once, as the Qt serial port does.
+  void deviceGone(const std::string& reason, std::int64_t delayMs = 0);
 
   std::function<void(std::span<const std::uint8_t>)> onWrite;
   std::function<void(const link::Endpoint&)> onOpen;  // after a successful open()

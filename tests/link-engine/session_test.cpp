@@ -2,6 +2,7 @@
 // receiver's account selection and the modem's start.
 
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <ostream>
 
@@ -481,33 +482,70 @@ TEST(CloseQuery, ClosingTheWindowDuringAnAttemptEndsItWithoutAQuestion) {
   EXPECT_FALSE(rig.e().session().Connected);
 }
 
-TEST(OpenSession, UnsolicitedFramesOrASocketErrorLeaveTheEndToTheSilenceRule) {
-  for (const bool flood : {true, false}) {
-    SCOPED_TRACE(flood ? "51 reads without a send" : "socket error");
+TEST(OpenSession, UnsolicitedFramesLeaveTheEndToTheSilenceRule) {
+  EngineRig rig;
+  ScriptedPanel panel(rig.pump, rig.tcp, false);
+  rig.start();
+  rig.connect(viaAddress());
+  ASSERT_TRUE(rig.e().session().Connected);
+  panel.answer = [](const link::Bytes&) { return std::nullopt; };
+  for (int i = 0; i < 51; ++i) {
+    rig.tcp.reply(*link::buildDataFrame(packet(0x90)), 0);
+    rig.pump.runFor(1);
+  }
+  EXPECT_FALSE(rig.tcp.isOpen());
+  EXPECT_EQ(rig.window.notices, (std::vector<std::string>{str(texts::kUnsolicited)}));
+  EXPECT_TRUE(rig.e().session().Connected);
+  EXPECT_TRUE(rig.e().session().TcpConnected);
+  rig.pump.runFor(31'000);
+  EXPECT_FALSE(rig.e().session().Connected);
+  EXPECT_FALSE(rig.e().session().TcpConnected);
+  EXPECT_EQ(rig.window.notices.size(), 1u);
+}
+
+// A channel that fails during a session ends it at once and once: one notice, one trace line,
+// the channel closed, the command back at "Conectar ao painel..." and "Desconectado" shown.
+TEST(OpenSession, ALostChannelEndsTheSessionOnce) {
+  struct Case {
+    const char* name;
+    bool modem;
+    std::function<void(EngineRig&)> fail;
+    const char* traced;
+  };
+  const Case cases[] = {
+      {"socket error", false,
+       [](EngineRig& r) { r.tcp.failLater("Connection reset by peer", 10); }, "erro de socket"},
+      {"peer closed", false, [](EngineRig& r) { r.tcp.peerClose(); }, "fechada pelo outro lado"},
+      {"serial device gone", true,
+       [](EngineRig& r) { r.serial.deviceGone("Input/output error", 10); }, "porta serial"},
+      {"hang-up", true, [](EngineRig& r) { r.serial.replyText("\r\nNO CARRIER\r\n", 10); },
+       "portadora perdida"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     EngineRig rig;
-    ScriptedPanel panel(rig.pump, rig.tcp, false);
-    rig.start();
-    rig.connect(viaAddress());
-    ASSERT_TRUE(rig.e().session().Connected);
-    panel.answer = [](const link::Bytes&) { return std::nullopt; };
-    if (flood) {
-      for (int i = 0; i < 51; ++i) {
-        rig.tcp.reply(*link::buildDataFrame(packet(0x90)), 0);
-        rig.pump.runFor(1);
-      }
-      EXPECT_FALSE(rig.tcp.isOpen());
-      EXPECT_EQ(rig.window.notices, (std::vector<std::string>{str(texts::kUnsolicited)}));
-    } else {
-      rig.tcp.failLater("Connection reset by peer", 10);
-      rig.pump.runFor(100);
-      EXPECT_EQ(rig.window.notices, (std::vector<std::string>{str(texts::kSocketError)}));
-      EXPECT_TRUE(rig.e().session().CancelRequested);
+    if (c.modem) {
+      rig.settings.modemDisabled = "0";
     }
-    EXPECT_TRUE(rig.e().session().Connected);
-    EXPECT_TRUE(rig.e().session().TcpConnected);
-    rig.pump.runFor(31'000);
+    ScriptedPanel panel(rig.pump, c.modem ? rig.serial : rig.tcp, c.modem);
+    rig.start();
+    rig.connect(c.modem ? viaPhone() : viaAddress());
+    ASSERT_TRUE(rig.e().session().Connected);
+    c.fail(rig);
+    rig.pump.runFor(300);
     EXPECT_FALSE(rig.e().session().Connected);
-    EXPECT_FALSE(rig.e().session().TcpConnected);
+    EXPECT_EQ(rig.window.notices, (std::vector<std::string>{str(texts::kCarrierLost)}));
+    EXPECT_EQ(rig.window.status(link::StatusPanel::Connection), str(texts::kDisconnected));
+    EXPECT_EQ(rig.e().callPanel().caption, link::CallPanelCaption::Connect);
+    EXPECT_TRUE(rig.e().callPanel().enabled);
+    EXPECT_FALSE(rig.window.control(link::Control::ConfigDownload).enabled);
+    EXPECT_FALSE(rig.window.control(link::Control::OnlineTab).visible);
+    const auto traced = std::count_if(rig.trace.events.begin(), rig.trace.events.end(),
+                                      [&](const std::string& e) {
+                                        return e.find(c.traced) != std::string::npos;
+                                      });
+    EXPECT_EQ(traced, 1);
+    rig.pump.runFor(60'000);
     EXPECT_EQ(rig.window.notices.size(), 1u);
   }
 }

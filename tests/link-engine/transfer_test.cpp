@@ -295,11 +295,77 @@ TEST(Transfers, WaitsEndWhenTheConnectionEnds) {
   const std::int64_t started = t.rig.pump.nowMs();
   EXPECT_FALSE(t.rig.transfers->BtnDwnloadMsgsClick());
   EXPECT_LT(t.rig.pump.nowMs() - started, 2000);
-  EXPECT_EQ(t.rig.window.notices, (std::vector<std::string>{str(texts::kReadFailed)}));
   EXPECT_EQ(t.rig.hooks.showMessages, 0);
-  // The session ends by the silence rule, as any dropped TCP connection does.
-  t.rig.pump.runFor(40'000);
+  // The session ends with it, with one notice, and the window is idle at once.
+  t.rig.pump.runFor(100);
   EXPECT_FALSE(t.rig.e().session().Connected);
+  EXPECT_EQ(t.rig.window.notices, (std::vector<std::string>{str(texts::kCarrierLost)}));
+  EXPECT_EQ(t.rig.window.status(link::StatusPanel::Connection), str(texts::kDisconnected));
+  EXPECT_FALSE(t.rig.window.control(Control::ConfigDownload).enabled);
+  EXPECT_TRUE(t.rig.e().callPanel().enabled);
+}
+
+TEST(Transfers, ALostLineEndsTheTransferAndTheSessionWithOneNotice) {
+  struct Case {
+    const char* name;
+    std::function<void(TransferRig&)> fail;
+  };
+  const Case cases[] = {
+      {"hang-up", [](TransferRig& t) { t.rig.serial.replyText("\r\nNO CARRIER\r\n", 0); }},
+      {"device gone", [](TransferRig& t) { t.rig.serial.deviceGone("Input/output error"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TransferRig t(true);
+    t.rig.serial.bytesPerSecond = 30;
+    std::int64_t failedAt = 0;
+    t.drop = [&](const link::Bytes& r) {
+      if (r[1] == link::command::MemoryRead && t.memory.reads.size() == 4) {
+        t.rig.pump.after(500, [&] {
+          failedAt = t.rig.pump.nowMs();
+          c.fail(t);
+        });
+      }
+      return false;
+    };
+    EXPECT_FALSE(t.rig.transfers->BtnDwnloadMsgsClick());
+    EXPECT_LT(t.rig.pump.nowMs() - failedAt, 5'000);
+    t.rig.pump.runFor(100);
+    EXPECT_FALSE(t.rig.e().session().Connected);
+    EXPECT_EQ(t.rig.window.notices, (std::vector<std::string>{str(texts::kCarrierLost)}));
+    EXPECT_EQ(t.rig.window.status(link::StatusPanel::Connection), str(texts::kDisconnected));
+    EXPECT_EQ(t.rig.e().callPanel().caption, link::CallPanelCaption::Connect);
+    EXPECT_TRUE(t.rig.e().callPanel().enabled);
+    EXPECT_FALSE(t.rig.window.control(Control::ConfigDownload).enabled);
+    EXPECT_EQ(t.rig.hooks.showMessages, 0);
+    // Nothing spins on a dead line: no request goes out after it failed.
+    const auto writes = t.rig.serial.writes.size();
+    t.rig.pump.runFor(20'000);
+    EXPECT_EQ(t.rig.serial.writes.size(), writes);
+  }
+}
+
+TEST(Transfers, ClosingTheWindowDuringATransferCancelsItAndLogsOut) {
+  TransferRig t(true);
+  t.rig.serial.bytesPerSecond = 30;
+  bool closed = false;
+  t.drop = [&](const link::Bytes& r) {
+    if (r[1] == link::command::MemoryRead && t.memory.reads.size() == 3) {
+      t.rig.pump.post([&] { closed = t.rig.e().FormCloseQuery(); });
+    }
+    return false;
+  };
+  const std::int64_t started = t.rig.pump.nowMs();
+  EXPECT_FALSE(t.rig.transfers->BtnDwnloadMsgsClick());
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(t.rig.window.disconnectQuestions, 1);
+  // The transfer stopped after the block in flight, and the session was closed after it.
+  EXPECT_LE(t.memory.reads.size(), 5u);
+  EXPECT_LT(t.rig.pump.nowMs() - started, 10'000);
+  EXPECT_FALSE(t.rig.e().session().Connected);
+  EXPECT_EQ(t.requestsWith(link::command::Logout).size(), 1u);
+  EXPECT_TRUE(t.rig.window.notices.empty());
+  EXPECT_EQ(t.rig.hooks.showMessages, 0);
 }
 
 TEST(Transfers, ALineThatNeverStopsTalkingCannotHoldAWaitForever) {

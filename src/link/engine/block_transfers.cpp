@@ -47,7 +47,9 @@ void BlockTransfers::failed(std::string_view notice) {
   link.LinkStatus = ReplyState::Good;
   engine_.setStatus(StatusPanel::Activity, texts::kTryAgain);
   engine_.repaintStatusBar();
-  if (failureNotices_) {
+  // A transfer ended by a lost link or by the closing window says nothing more: the session's
+  // end has its own notice, and a closing window none.
+  if (failureNotices_ && engine_.linkUp() && !engine_.transferCancelRequested()) {
     engine_.showNotice(notice);
   }
 }
@@ -98,6 +100,10 @@ bool BlockTransfers::readBlocks(std::uint16_t address, bool verify) {
   std::int32_t i = 0;
   std::optional<Bytes> candidate;  // read after a line event, waiting for a second read to agree
   while (i < plan_.BlockCount && failures_ < kMaxFailures) {
+    if (engine_.transferCancelRequested()) {
+      failures_ = kMaxFailures;
+      break;
+    }
     const std::int32_t saved = link.ProgressBytes;
     const auto blockAddress = static_cast<std::uint16_t>(address + i * plan_.BlockSize);
     const auto n = static_cast<std::uint8_t>(plan_.lengthOf(i));
@@ -215,6 +221,10 @@ bool BlockTransfers::writeBlocks(std::uint16_t address, std::uint8_t code, bool 
   eventsAtStart_ = engine_.strayPackets();
   std::int32_t i = 0;
   while (i < plan_.BlockCount && failures_ < kMaxFailures) {
+    if (engine_.transferCancelRequested()) {
+      failures_ = kMaxFailures;
+      break;
+    }
     const std::int32_t saved = link.ProgressBytes;
     const auto blockAddress = static_cast<std::uint16_t>(address + i * plan_.BlockSize);
     const auto n = static_cast<std::size_t>(plan_.lengthOf(i));
@@ -286,10 +296,13 @@ void BlockTransfers::EndTransfer() {
   engine_.counters().ProgressTotal = 0;
   engine_.repaintStatusBar();
   engine_.setCallPanelEnabled(true);
-  for (Control c : kTransferControls) {
-    engine_.setEnabled(c, true);
+  // A session that ended during the transfer keeps its idle state.
+  if (engine_.session().Connected) {
+    for (Control c : kTransferControls) {
+      engine_.setEnabled(c, true);
+    }
+    engine_.setVisible(Control::OnlineTab, true);
   }
-  engine_.setVisible(Control::OnlineTab, true);
   engine_.repaintStatusBar();
 }
 
@@ -302,6 +315,7 @@ bool BlockTransfers::run(std::int32_t progressTotal, Steps steps) {
   engine_.counters().ProgressTotal = progressTotal;
   const bool ok = steps();
   EndTransfer();
+  engine_.closeAfterTransfer();
   return ok;
 }
 

@@ -197,7 +197,20 @@ void LinkEngine::SerialEvents::transportReceived(std::span<const std::uint8_t> b
 }
 
 void LinkEngine::SerialEvents::transportError(const std::string& reason) {
+  // The port has closed itself: one line in the trace, never one per failed read.
+  if (engine.session_.Connected && !engine.onTcpRoute_) {
+    engine.linkLost("porta serial: " + reason, true);
+    return;
+  }
   engine.traceEvent("porta serial: " + reason);
+  engine.session_.ModemReady = false;
+  engine.session_.CancelRequested = true;  // an attempt on the modem ends with it
+}
+
+void LinkEngine::TcpEvents::transportClosed() {
+  if (engine.session_.Connected && engine.session_.TcpConnected) {
+    engine.linkLost("conexão TCP fechada pelo outro lado", false);
+  }
 }
 
 void LinkEngine::TcpEvents::transportConnected() {
@@ -233,16 +246,8 @@ void LinkEngine::SerialRxChar(std::span<const std::uint8_t> bytes) {
     }
     if (rxText_.contains("NO CARRIER") && callPanel_.caption != CallPanelCaption::Connect &&
         session_.Connected && !session_.CarrierLost && !session_.Disconnecting) {
-      traceEvent("portadora perdida");
       session_.CarrierLost = true;
-      pump_.post([this] {
-        triggerCallPanel();
-        for (Control c :
-             {Control::ConfigDownload, Control::ConfigUpload, Control::EventsDownload}) {
-          setControl(c, {true, false});
-        }
-        showNotice(texts::kCarrierLost);
-      });
+      linkLost("portadora perdida", false);
     }
     const bool wasInFrame = link_.RxInFrame;
     const ReplyState before = link_.LinkStatus;
@@ -279,6 +284,10 @@ void LinkEngine::socketRead(std::span<const std::uint8_t> bytes) {
 }
 
 void LinkEngine::socketError(const std::string& reason) {
+  if (session_.Connected && session_.TcpConnected) {
+    linkLost("erro de socket: " + reason, false);
+    return;
+  }
   traceEvent("erro de socket: " + reason);
   session_.CancelRequested = true;
   pump_.post([this] { showNotice(texts::kSocketError); });
@@ -464,6 +473,9 @@ bool LinkEngine::waitForQuietLine() {
 }
 
 bool LinkEngine::linkUp() const {
+  if (linkLost_) {
+    return false;
+  }
   if (session_.TcpConnected) {
     return tcp_.isOpen();
   }
@@ -729,6 +741,7 @@ void LinkEngine::cancelAttempt() {
 }
 
 void LinkEngine::openSession() {
+  linkLost_ = false;
   session_.RelayMedium = 0;
   std::optional<ConnectRequest> request;
   if (!session_.IncomingCall) {
@@ -872,6 +885,10 @@ void LinkEngine::openSession() {
       window_.showFirstPage();
       session_.Connected = true;
       ++session_.SessionSerial;
+      linkLost_ = false;
+      transferCancel_ = false;
+      quietNeeded_ = false;
+      confirmNeeded_ = false;
       // A session starts with a fresh silence count: one that ended by the silence rule
       // leaves it above the limit, which would end the next session at its first tick.
       counters_.TcpIdleTicks = 0;
@@ -982,10 +999,59 @@ void LinkEngine::closeSession() {
   }
 }
 
+void LinkEngine::linkLost(const std::string& reason, bool channelGone) {
+  if (!session_.Connected || session_.Disconnecting || linkLost_) {
+    return;
+  }
+  linkLost_ = true;
+  traceEvent("conexão perdida: " + reason);
+  const bool tcp = session_.TcpConnected || onTcpRoute_;
+  session_.Connected = false;
+  window_.showFirstPage();
+  setVisible(Control::OnlineTab, false);
+  for (Control c : {Control::ConfigDownload, Control::ConfigUpload, Control::EventsDownload}) {
+    setControl(c, {true, false});
+  }
+  for (Control c :
+       {Control::BtnDwnloadMsgs, Control::ActSendMessages, Control::DownCodEve, Control::UpCodEv}) {
+    setEnabled(c, false);
+  }
+  // A transfer that runs keeps the command disabled until it has unwound.
+  setCallPanel(CallPanelCaption::Connect, kIconIdle);
+  setStatus(StatusPanel::Connection, texts::kDisconnected);
+  if (channelGone && !tcp) {
+    serial_.close();
+    session_.ModemReady = false;
+  }
+  pump_.post([this, tcp, channelGone] {
+    if (tcp) {
+      closeTcp();
+    } else if (!channelGone) {
+      closeModem();  // a hang-up: the modem is made ready for the next call
+    }
+    session_.CarrierLost = false;
+    showNotice(texts::kCarrierLost);
+  });
+}
+
+void LinkEngine::closeAfterTransfer() {
+  if (!transferCancel_) {
+    return;
+  }
+  transferCancel_ = false;
+  triggerCallPanel();
+}
+
 bool LinkEngine::FormCloseQuery() {
   if (session_.Connected) {
     if (!window_.askDisconnect()) {
       return false;
+    }
+    if (!callPanel_.enabled && !session_.Disconnecting) {
+      // A transfer runs: it stops at its next block and the session is closed after it.
+      traceEvent("transferência cancelada: a janela será fechada");
+      transferCancel_ = true;
+      return true;
     }
     triggerCallPanel();
     return true;

@@ -82,6 +82,13 @@ class LinkEngine {
   bool FormCloseQuery();
   // The main window goes away: both channels are closed.
   void FormDestroy();
+  // The window's close was confirmed while a transfer ran: the transfer stops at its next
+  // block, and the session is closed as soon as it has (closeAfterTransfer, from the transfer
+  // commands once they have unlocked the window).
+  bool transferCancelRequested() const { return transferCancel_; }
+  void closeAfterTransfer();
+  // The session ended because its channel was lost (cleared when a session opens).
+  bool linkLostInSession() const { return linkLost_; }
   // The run ends with the session in progress (zelvox-cli): hanging up the modem then only
   // closes its port, without opening it again and re-sending the init string.
   void endRunAfterSession() { reopenModemAfterSession_ = false; }
@@ -183,8 +190,14 @@ class LinkEngine {
     void transportConnected() override;
     void transportReceived(std::span<const std::uint8_t> bytes) override;
     void transportError(const std::string& reason) override;
+    void transportClosed() override;
     LinkEngine& engine;
   };
+  // The session's channel is gone (device vanished, I/O error, socket error, hang-up, peer
+  // closed): the session ends now and once, without a logout nobody could answer. The state
+  // changes at once; the channel is closed and the notice shown from the event loop. With
+  // channelGone the port is not opened again.
+  void linkLost(const std::string& reason, bool channelGone);
 
   // Connect command branches.
   void openSession();
@@ -254,6 +267,8 @@ class LinkEngine {
   std::int64_t strayPackets_ = 0;
   bool quietNeeded_ = false;
   bool confirmNeeded_ = false;
+  bool linkLost_ = false;
+  bool transferCancel_ = false;
 
   CallPanelState callPanel_;
   std::array<ControlState, static_cast<std::size_t>(Control::Count)> controls_{};

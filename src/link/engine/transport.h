@@ -16,8 +16,11 @@ class TransportListener {
   // One receive event: every byte that was waiting, in order. Runs inside the
   // channel's own notification: it must not run a wait of its own (post one).
   virtual void transportReceived(std::span<const std::uint8_t> bytes) = 0;
-  // The channel reported an error (refused, unreachable, unresolved, reset...).
+  // The channel reported an error (refused, unreachable, unresolved, reset; a serial device
+  // that went away or cannot be read). A serial port has closed itself when it reports one.
   virtual void transportError(const std::string& reason) = 0;
+  // The far end closed a connection that was up (TCP only).
+  virtual void transportClosed() {}
 };
 
 // Where a transport goes. Serial: `name` is the device path and `baudRate` the

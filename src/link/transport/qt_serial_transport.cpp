@@ -31,20 +31,29 @@ std::string openFailure(const std::string& device, QSerialPort::SerialPortError 
 QtSerialTransport::QtSerialTransport() {
   QObject::connect(&port_, &QSerialPort::readyRead, this, [this] { readAvailable(); });
   QObject::connect(&port_, &QSerialPort::errorOccurred, this,
-                   [this](QSerialPort::SerialPortError e) {
-                     if (e == QSerialPort::ResourceError && listener_) {
-                       const auto gen = generation_;
-                       const std::string text = port_.errorString().toStdString();
-                       QMetaObject::invokeMethod(
-                           this,
-                           [this, gen, text] {
-                             if (gen == generation_ && listener_) {
-                               listener_->transportError(text);
-                             }
-                           },
-                           Qt::QueuedConnection);
-                     }
-                   });
+                   [this](QSerialPort::SerialPortError e) { failed(e); });
+}
+
+void QtSerialTransport::failed(QSerialPort::SerialPortError e) {
+  // A device that went away (or a line that cannot be read or written) stays failed: the
+  // port is closed at once, so that it does not signal the same error in a loop, and the
+  // listener hears of it once, from the event loop.
+  if ((e != QSerialPort::ResourceError && e != QSerialPort::ReadError &&
+       e != QSerialPort::WriteError) ||
+      !port_.isOpen()) {
+    return;
+  }
+  const std::string text = port_.errorString().toStdString();
+  close();
+  const auto gen = generation_;
+  QMetaObject::invokeMethod(
+      this,
+      [this, gen, text] {
+        if (gen == generation_ && listener_) {
+          listener_->transportError(text);
+        }
+      },
+      Qt::QueuedConnection);
 }
 
 QtSerialTransport::~QtSerialTransport() {

@@ -25,6 +25,7 @@ class QtSerialTransport final : public QObject, public Transport {
 
  private:
   void readAvailable();
+  void failed(QSerialPort::SerialPortError error);
 
   QSerialPort port_;
   TransportListener* listener_ = nullptr;

@@ -27,6 +27,9 @@ QtTcpTransport::QtTcpTransport() {
       listener_->transportConnected();
     }
   });
+  // The far end closed a connection that was up; the program's own close reports nothing.
+  QObject::connect(&socket_, &QTcpSocket::disconnected, this,
+                   [this] { later([](TransportListener& l) { l.transportClosed(); }); });
   QObject::connect(&socket_, &QTcpSocket::readyRead, this, [this] {
     const QByteArray data = socket_.readAll();
     if (!data.isEmpty() && listener_) {
