@@ -131,6 +131,9 @@ class SessionWindowTest : public ::testing::Test {
       in<QPushButton>(modal, disconnectAnswer ? "OKBtn" : "CancelBtn")->click();
     } else if (name == QLatin1String("TForm8")) {
       notices << static_cast<NoticeBox*>(modal)->text();
+      if (onNotice) {
+        onNotice();
+      }
       in<QPushButton>(modal, "BtnOk")->click();
     } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
       notices << box->text();
@@ -184,6 +187,7 @@ class SessionWindowTest : public ::testing::Test {
   }
 
   QStringList notices;
+  std::function<void()> onNotice;  // runs while a notice is open
   bool disconnectAnswer = true;
   int disconnectQuestions = 0;
   std::function<void(QWidget&)> fillDialog;
@@ -248,6 +252,39 @@ TEST_F(SessionWindowTest, ConnectByPhoneThroughTheModem) {
   EXPECT_EQ(main().statusText(2), QStringLiteral("Conectado"));
   action("CallPanel")->trigger();
   EXPECT_EQ(action("CallPanel")->text(), kConnect);
+  EXPECT_FALSE(engine().session().Connected);
+}
+
+TEST_F(SessionWindowTest, AHangUpDuringATransferShowsOneNoticeOverAnIdleWindow) {
+  start({QStringLiteral("--no-tcp"), QStringLiteral("--modem"), QStringLiteral("--dial-delay"),
+         QStringLiteral("200"), QStringLiteral("--delay"), QStringLiteral("100")},
+        true);
+  typeRoute("RBConnectPhone", "Edit1", QStringLiteral("5551234"));
+  action("CallPanel")->trigger();
+  ASSERT_TRUE(engine().session().Connected) << notices.join(u'|').toStdString();
+  ASSERT_TRUE(runUntil([this] { return transfersReady(); }, 8000));
+  QString statusAtNotice;
+  QString commandAtNotice;
+  bool commandEnabledAtNotice = false;
+  onNotice = [&] {
+    statusAtNotice = main().statusText(2);
+    commandAtNotice = action("CallPanel")->text();
+    commandEnabledAtNotice = action("CallPanel")->isEnabled();
+  };
+  QTimer::singleShot(1500, [this] { sim_->control("hangup"); });
+  for (QPushButton* b : main().pageControl()->findChildren<QPushButton*>()) {
+    if (b->text() == QStringLiteral("Baixar mensagens")) {
+      b->click();  // about ten seconds of blocks; the line drops after one and a half
+    }
+  }
+  ASSERT_TRUE(runUntil([this] { return !notices.isEmpty(); }, 5000));
+  runUntil([] { return false; }, 500);
+  EXPECT_EQ(notices,
+            QStringList{QStringLiteral("Falha na comunicação com o painel. Conexão finalizada")});
+  EXPECT_EQ(statusAtNotice, QStringLiteral("Desconectado"));
+  EXPECT_EQ(commandAtNotice, kConnect);
+  EXPECT_TRUE(commandEnabledAtNotice);
+  EXPECT_FALSE(action("ConfigDownload")->isEnabled());
   EXPECT_FALSE(engine().session().Connected);
 }
 
