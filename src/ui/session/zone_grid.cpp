@@ -6,6 +6,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <optional>
+
 #include "ui/cp1252.h"
 
 namespace zelvox::ui::session {
@@ -45,12 +47,26 @@ void ZoneGrid::refresh() {
       if (now == s.cell) {
         continue;
       }
-      const bool relabel = now.label != s.cell.label;
-      s.cell = std::move(now);
-      if (relabel) {
-        layOut(column, row);
+      if (now.label != s.cell.label) {
+        s.laidOut = false;  // laid out when next painted
       }
+      s.cell = std::move(now);
       update(cellRect(column, row));
+    }
+  }
+}
+
+void ZoneGrid::layOutPending() {
+  std::optional<QFontMetrics> metrics;  // made for the first label to lay out
+  for (int row = 0; row < online::kZoneGridRows; ++row) {
+    for (int column = 0; column < online::kZoneGridColumns; ++column) {
+      if (shown_[static_cast<std::size_t>(indexOf(column, row))].laidOut) {
+        continue;
+      }
+      if (!metrics) {
+        metrics.emplace(labelFont_);
+      }
+      layOut(column, row, *metrics);
     }
   }
 }
@@ -59,24 +75,29 @@ const online::ZoneCell& ZoneGrid::shownCell(int column, int row) const {
   return shown_[static_cast<std::size_t>(indexOf(column, row))].cell;
 }
 
-void ZoneGrid::layOut(int column, int row) {
+void ZoneGrid::layOut(int column, int row, const QFontMetrics& metrics) {
   Shown& s = shown_[static_cast<std::size_t>(indexOf(column, row))];
+  s.laidOut = true;
+  if (s.cell.label.empty()) {
+    s.label = QStaticText();
+    s.box = QRect();
+    s.clipped = false;
+    return;
+  }
   const QString label = fromUtf8(s.cell.label);
   s.label.setText(label);
   s.label.setTextFormat(Qt::PlainText);
-  s.label.prepare(QTransform(), labelFont_);
-  s.box = labelRect(column, row, label);
-  const QSize natural = s.label.size().toSize();
-  s.clipped = natural.width() > s.box.width() || natural.height() > s.box.height();
+  const QRect cell = cellRect(column, row);
+  const QRect natural(cell.topLeft(), QSize(metrics.horizontalAdvance(label), metrics.height()));
+  s.box = natural.intersected(cell);
+  s.clipped = s.box != natural;
 }
 
 void ZoneGrid::changeEvent(QEvent* event) {
   if (event->type() == QEvent::FontChange) {
     labelFont_ = labelFontOf(font());
-    for (int row = 0; row < online::kZoneGridRows; ++row) {
-      for (int column = 0; column < online::kZoneGridColumns; ++column) {
-        layOut(column, row);
-      }
+    for (Shown& s : shown_) {
+      s.laidOut = false;
     }
     update();
   }
@@ -121,6 +142,7 @@ void ZoneGrid::paintCell(QPainter& p, int column, int row) const {
 }
 
 void ZoneGrid::paintEvent(QPaintEvent* event) {
+  layOutPending();
   QPainter p(this);
   const QRect dirty = event->rect();
   p.fillRect(dirty, palette().color(QPalette::Mid));

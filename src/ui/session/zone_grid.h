@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QRect>
 #include <QStaticText>
 #include <QWidget>
@@ -17,8 +18,8 @@ namespace zelvox::ui::session {
 // a click on a cell is reported as its column and row.
 //
 // The grid keeps what each cell shows and the layout of its label: refresh() reads the
-// source and repaints only the cells that changed; a label is laid out again only when its
-// text (the panel model) or the font changes.
+// source and repaints only the cells that changed; a label is laid out again (when it is next
+// painted) only when its text (the panel model) or the font changes.
 class ZoneGrid : public QWidget {
   Q_OBJECT
 
@@ -65,10 +66,12 @@ class ZoneGrid : public QWidget {
     QStaticText label;
     QRect box;             // the label's background, inside the cell
     bool clipped = false;  // the label is larger than the cell
+    bool laidOut = true;   // label and box follow the cell's label and the font
   };
 
   static int indexOf(int column, int row) { return row * online::kZoneGridColumns + column; }
-  void layOut(int column, int row);
+  void layOut(int column, int row, const QFontMetrics& metrics);
+  void layOutPending();
   void paintCell(QPainter& p, int column, int row) const;
 
   CellSource source_;
