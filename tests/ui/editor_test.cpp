@@ -93,6 +93,24 @@ TEST_F(Editors, TypingRulesOfTheFields) {
   }
 }
 
+// Any text becomes four dotted numbers: the first three digits of each of the first four
+// parts, missing parts as 0, each at most 255.
+TEST(IpAddressNormalized, AnyTextGivesFourNumbers) {
+  const struct {
+    const char* text;
+    const char* address;
+  } cases[] = {
+      {"192.168.1.50", "192.168.1.50"}, {"10.1", "10.1.0.0"},     {"", "0.0.0.0"},
+      {"300.1.256.9", "255.1.255.9"},   {"1..2.3", "1.0.2.3"},    {"1234.05.6.7", "123.5.6.7"},
+      {"a1.2.3.4", "0.1.2.3"},          {"1.2.3.4.5", "1.2.3.4"}, {"1 2-3/4", "1.2.3.4"},
+      {"\u00b9.2.3.4", "0.0.2.3"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IpAddressEdit::normalized(QString::fromUtf8(c.text)), QString::fromUtf8(c.address))
+        << c.text;
+  }
+}
+
 // What no key could type into a host-name field does not come in by the clipboard or a
 // drop either; the rest of the pasted text does, where the cursor was.
 TEST_F(Editors, HostNameFieldsFilterPastedText) {
