@@ -1,4 +1,4 @@
-#include "app/cli/decoded_fields.h"
+#include "app/cli/field_report.h"
 
 #include <gtest/gtest.h>
 

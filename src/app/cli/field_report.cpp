@@ -1,14 +1,10 @@
 #include "app/cli/field_report.h"
 
 #include <cstdio>
-#include <map>
 #include <utility>
 
 namespace zelvox::cli {
 namespace {
-
-constexpr std::string_view kAbsent = "(ausente)";
-constexpr std::string_view kChanged = "(alterada)";
 
 std::string jsonValue(const DecodedField& field) {
   struct Json {
@@ -32,10 +28,6 @@ std::string jsonValue(const DecodedField& field) {
   if (field.label.empty())
     return value;
   return "{\"label\": " + jsonString(field.label) + ", \"value\": " + value + "}";
-}
-
-std::string key(const DecodedField& f) {
-  return f.page + '\n' + f.name;
 }
 
 }  // namespace
@@ -106,49 +98,18 @@ void writeFieldsJson(std::ostream& out, const std::vector<DecodedField>& fields)
 
 std::vector<std::string> diffFields(const std::vector<DecodedField>& a,
                                     const std::vector<DecodedField>& b) {
-  std::map<std::string, const DecodedField*> inB;
-  for (const DecodedField& f : b)
-    inB.emplace(key(f), &f);
-  std::map<std::string, bool> inA;
-  for (const DecodedField& f : a)
-    inA.emplace(key(f), true);
-
-  auto text = [](const DecodedField* f) {
-    if (!f)
-      return std::string(kAbsent);
-    return f->secret ? std::string(kChanged) : fieldText(*f);
-  };
-  auto line = [&](const DecodedField& any, const DecodedField* x, const DecodedField* y) {
-    const std::string head = any.page + " / " + any.name + ": ";
-    const auto* rx = x ? std::get_if<FieldRecord>(&x->value) : nullptr;
-    const auto* ry = y ? std::get_if<FieldRecord>(&y->value) : nullptr;
-    if (rx && ry && rx->size() == ry->size()) {
-      // Grid rows: only the cells that differ.
-      std::string cells;
-      for (std::size_t i = 0; i < rx->size(); ++i) {
-        if ((*rx)[i] == (*ry)[i])
-          continue;
-        if (!cells.empty())
-          cells += "; ";
-        cells += (*rx)[i].first + ": " + (*rx)[i].second + " -> " + (*ry)[i].second;
-      }
-      if (!cells.empty())
-        return head + cells;
-    }
-    return head + text(x) + " -> " + text(y);
-  };
-
   std::vector<std::string> lines;
-  for (const DecodedField& f : a) {
-    const auto it = inB.find(key(f));
-    const DecodedField* other = it == inB.end() ? nullptr : it->second;
-    if (other && other->value == f.value && other->label == f.label)
-      continue;
-    lines.push_back(line(f, &f, other));
-  }
-  for (const DecodedField& f : b) {
-    if (!inA.contains(key(f)))
-      lines.push_back(line(f, nullptr, &f));
+  for (const image::FieldChange& c : image::changedFields(a, b)) {
+    std::string line = c.page + " / " + c.name + ": ";
+    if (c.cells.empty()) {
+      line += c.before + " -> " + c.after;
+    } else {
+      for (std::size_t i = 0; i < c.cells.size(); ++i) {
+        const image::FieldChange::Cell& cell = c.cells[i];
+        line += (i ? "; " : "") + cell.header + ": " + cell.before + " -> " + cell.after;
+      }
+    }
+    lines.push_back(std::move(line));
   }
   return lines;
 }

@@ -5,9 +5,14 @@
 #include <string_view>
 #include <vector>
 
-#include "app/cli/decoded_fields.h"
+#include "image/decoded_fields.h"
 
 namespace zelvox::cli {
+
+using image::decodeConfiguration;
+using image::DecodedField;
+using image::FieldRecord;
+using image::fieldText;
 
 // Writes the fields page by page: a "[page]" line, then one "name = value"
 // line per field ('name "label" = value' for grid rows and list items).

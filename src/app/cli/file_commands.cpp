@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/cli/decoded_fields.h"
+#include "image/decoded_fields.h"
 #include "app/cli/field_report.h"
 #include "events/event_code_file.h"
 #include "events/event_code_table.h"

@@ -13,7 +13,7 @@
 
 #include "app/cli/cli_transfer_hooks.h"
 #include "app/cli/cli_window.h"
-#include "app/cli/decoded_fields.h"
+#include "image/decoded_fields.h"
 #include "app/cli/field_report.h"
 #include "app/cli/history_command.h"
 #include "app/cli/interrupt_watch.h"

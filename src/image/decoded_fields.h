@@ -8,7 +8,7 @@
 
 #include "image/config_image.h"
 
-namespace zelvox::cli {
+namespace zelvox::image {
 
 // A grid row as its cells read: column header and cell text, in column order.
 using FieldRecord = std::vector<std::pair<std::string, std::string>>;
@@ -35,11 +35,36 @@ struct DecodedField {
 // then the event code table. Fields of pages the model hides (the network
 // pages) and rows beyond the model's zone count are left out, as the window
 // leaves them out.
-std::vector<DecodedField> decodeConfiguration(const image::ConfigImage& image);
+std::vector<DecodedField> decodeConfiguration(const ConfigImage& image);
 
 // The value as one line of text: "sim"/"não" for check boxes, lists and radio
 // buttons as the selected item's text, grid rows as "Header: text; Header:
 // text", secrets as asterisks.
 std::string fieldText(const DecodedField& field);
 
-}  // namespace zelvox::cli
+// One field whose value differs between two decoded configurations, as the
+// user reads it: the page, the editor's name, its caption (the row's label
+// for grid rows and list items, the editor's caption otherwise) and the two
+// values as text. Grid rows give only their cells that differ, "Header: a;
+// Header: b"; a field present on one side only reads "(ausente)" on the
+// other; a secret reads "(alterada)".
+struct FieldChange {
+  struct Cell {
+    std::string header;
+    std::string before;
+    std::string after;
+  };
+  std::string page;
+  std::string name;
+  std::string caption;
+  std::string before;
+  std::string after;
+  std::vector<Cell> cells;  // grid rows: the cells that differ
+};
+
+// The fields that differ from a to b, in the order of a (fields only in b at
+// the end).
+std::vector<FieldChange> changedFields(const std::vector<DecodedField>& a,
+                                       const std::vector<DecodedField>& b);
+
+}  // namespace zelvox::image

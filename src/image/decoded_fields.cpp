@@ -1,10 +1,12 @@
-#include "app/cli/decoded_fields.h"
+#include "image/decoded_fields.h"
 
 #include <array>
 #include <charconv>
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <optional>
+#include <set>
 #include <span>
 #include <string_view>
 
@@ -22,7 +24,7 @@
 #include "messages/cp1252.h"
 #include "messages/message_area.h"
 
-namespace zelvox::cli {
+namespace zelvox::image {
 namespace {
 
 using image::EditorState;
@@ -271,4 +273,76 @@ std::string fieldText(const DecodedField& field) {
   return std::visit(Text{field.secret}, field.value);
 }
 
-}  // namespace zelvox::cli
+namespace {
+
+constexpr std::string_view kAbsent = "(ausente)";
+constexpr std::string_view kChanged = "(alterada)";
+
+std::string fieldKey(const DecodedField& f) {
+  return f.page + '\n' + f.name;
+}
+
+std::string captionOf(const DecodedField& f) {
+  if (!f.label.empty())
+    return f.label;
+  const FieldEntry* entry = findField(f.name);
+  return entry && !entry->caption.empty() ? std::string(entry->caption) : f.name;
+}
+
+FieldChange changeOf(const DecodedField& any, const DecodedField* x, const DecodedField* y) {
+  FieldChange c{any.page, any.name, captionOf(any), {}, {}, {}};
+  const auto* rx = x ? std::get_if<FieldRecord>(&x->value) : nullptr;
+  const auto* ry = y ? std::get_if<FieldRecord>(&y->value) : nullptr;
+  if (rx && ry && rx->size() == ry->size()) {
+    // Grid rows: only the cells that differ.
+    for (std::size_t i = 0; i < rx->size(); ++i) {
+      if ((*rx)[i] == (*ry)[i])
+        continue;
+      if (!c.before.empty()) {
+        c.before += "; ";
+        c.after += "; ";
+      }
+      c.before += (*rx)[i].first + ": " + (*rx)[i].second;
+      c.after += (*ry)[i].first + ": " + (*ry)[i].second;
+      c.cells.push_back({(*rx)[i].first, (*rx)[i].second, (*ry)[i].second});
+    }
+    if (!c.before.empty())
+      return c;
+  }
+  auto text = [](const DecodedField* f) {
+    if (!f)
+      return std::string(kAbsent);
+    return f->secret ? std::string(kChanged) : fieldText(*f);
+  };
+  c.before = text(x);
+  c.after = text(y);
+  return c;
+}
+
+}  // namespace
+
+std::vector<FieldChange> changedFields(const std::vector<DecodedField>& a,
+                                       const std::vector<DecodedField>& b) {
+  std::map<std::string, const DecodedField*> inB;
+  for (const DecodedField& f : b)
+    inB.emplace(fieldKey(f), &f);
+  std::set<std::string> inA;
+  for (const DecodedField& f : a)
+    inA.insert(fieldKey(f));
+
+  std::vector<FieldChange> changes;
+  for (const DecodedField& f : a) {
+    const auto it = inB.find(fieldKey(f));
+    const DecodedField* other = it == inB.end() ? nullptr : it->second;
+    if (other && other->value == f.value && other->label == f.label)
+      continue;
+    changes.push_back(changeOf(f, &f, other));
+  }
+  for (const DecodedField& f : b) {
+    if (!inA.contains(fieldKey(f)))
+      changes.push_back(changeOf(f, nullptr, &f));
+  }
+  return changes;
+}
+
+}  // namespace zelvox::image
