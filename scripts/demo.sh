@@ -7,11 +7,6 @@
 # The access password is the factory one, 502413. The simulator stops when the window closes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/install-deps.sh
-build=${ZELVOX_BUILD_DIR:-build/release}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELVOX_BUILD_TESTS=OFF
-cmake --build "$build" --target zelvox zelvox-panel-sim
-
 # The simulator needs the direct route's and the receiver's ports on loopback: say which
 # one is taken instead of opening a window with no panel behind it.
 for port in 9009 9010; do
@@ -26,6 +21,11 @@ for port in 9009 9010; do
     exit 1
   fi
 done
+
+./scripts/install-deps.sh
+build=${ZELVOX_BUILD_DIR:-build/release}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELVOX_BUILD_TESTS=OFF
+cmake --build "$build" --target zelvox zelvox-panel-sim
 
 demo=$(mktemp -d "${TMPDIR:-/tmp}/zelvox-demo.XXXXXX")
 modem="$demo/modem"
