@@ -15,16 +15,20 @@ namespace {
 // permission error); Qt's own classification only where the system has no answer.
 std::string openFailure(const std::string& device, QSerialPort::SerialPortError error,
                         const QString& systemText) {
-  if (std::string text = serialOpenFailureText(device, diagnoseSerialOpen(device));
-      !text.empty()) {
+  SerialOpenDiagnosis why = diagnoseSerialOpen(device);
+  if (why.problem == SerialOpenDiagnosis::Problem::None &&
+      error == QSerialPort::PermissionError) {
+    // The device opens for this user, so what failed is Qt's lock of the port: a lock
+    // file held by a program whose lock the system folders do not show.
+    why.problem = SerialOpenDiagnosis::Problem::InUse;
+  }
+  if (std::string text = serialOpenFailureText(device, why); !text.empty()) {
     return text;
   }
-  switch (error) {
-    case QSerialPort::DeviceNotFoundError:
-      return "A porta não existe neste computador";
-    default:
-      return systemText.toStdString();
+  if (error == QSerialPort::DeviceNotFoundError) {
+    return "A porta não existe neste computador";
   }
+  return "Erro do sistema: " + systemText.toStdString();
 }
 }  // namespace
 
