@@ -232,7 +232,10 @@ void OnlineMonitor::BtnAtvDtvClick(PollLink& host) {
   requests_.ArmMode = ArmModeForSelection(copies_, page_);
   requests_.ArmRequest = true;
   armWaiting_ = true;
-  while (requests_.ArmRequest && host.RequestsCanBeTaken()) {
+  // A click handled inside one of the waits of a running cycle returns at once: that cycle is
+  // suspended beneath this handler and would never take the request while it waits; the next
+  // cycle sends it.
+  while (requests_.ArmRequest && host.RequestsCanBeTaken() && !cycleRunning_) {
     host.WaitForEvents();
   }
   armWaiting_ = false;

@@ -64,7 +64,8 @@ class OnlineMonitor {
   // Click handlers of the Online page.
   // Queues an arm/disarm request for the selected mode and waits, servicing events, until a
   // poll cycle has taken it, the session ends or a block transfer starts (the request then
-  // stays queued). Clears the bypass selection.
+  // stays queued). A click handled inside a running cycle's wait does not wait: the next cycle
+  // takes the request. Clears the bypass selection.
   void BtnAtvDtvClick(PollLink& host);
   // Toggles the zone of the clicked cell in the bypass selection and queues the bypass
   // command (cells past zone 48 only queue it).

@@ -17,8 +17,10 @@
 #include "link/engine/link_texts.h"
 #include "link/engine/link_trace.h"
 #include "link/relay_frame.h"
+#include "link/serial_framing.h"
 #include "online/engine_poll_link.h"
 #include "online/online_monitor.h"
+#include "panel-sim/modem_core.h"
 #include "panel-sim/panel_core.h"
 
 namespace zelvox::online {
@@ -61,6 +63,40 @@ class EngineOnlineTest : public ::testing::Test {
     ASSERT_TRUE(engine->session().Connected);
   }
 
+  // The modem route at 300 baud: the simulator's modem paces its answers to 30 bytes a second
+  // and the line takes as long for every request.
+  void StartModem(std::uint8_t model, std::uint8_t firmware) {
+    panel = std::make_unique<sim::PanelCore>(sim::PanelCore::Config{model, firmware});
+    modem = std::make_unique<sim::ModemCore>(*panel, sim::ModemCore::Config{30, 200});
+    modemPeer.modem(*modem);
+    serial.bytesPerSecond = 30;
+    auto feedPeer = serial.onWrite;
+    serial.onWrite = [this, feedPeer](std::span<const std::uint8_t> bytes) {
+      for (std::uint8_t b : bytes) {
+        if (auto p = deframer.feed(b); p && p->size() > 1) {
+          sent.push_back((*p)[1]);
+        }
+      }
+      feedPeer(bytes);
+    };
+    settings.modemDisabled = "0";
+    engine = std::make_unique<link::LinkEngine>(link::LinkEngine::Dependencies{
+        pump, serial, tcp, window, trace, [this] { return settings; },
+        [] { return std::string("127.0.0.1"); }});
+    online = std::make_unique<EnginePollLink>(*engine, monitor, hooks, [this] { activate(); });
+    engine->setPollCycle(online.get());
+    pump.setTickHandler([this] { engine->OnlineTimerTimer(); });
+    engine->InitModem();
+    ASSERT_TRUE(engine->session().ModemReady);
+    link::ConnectRequest request;
+    request.route = link::ConnectRoute::Phone;
+    request.phoneNumber = "5551234";
+    request.password = "502413";
+    window.connectAnswers.push_back(request);
+    engine->CallPanelExecute();
+    ASSERT_TRUE(engine->session().Connected);
+  }
+
   int Sent(std::uint8_t code) const {
     return static_cast<int>(std::count(sent.begin(), sent.end(), code));
   }
@@ -82,6 +118,9 @@ class EngineOnlineTest : public ::testing::Test {
   link::LinkSettings settings;
   OnlineMonitor monitor{[] { return LocalDateTime{{2012, 12, 31}, {23, 59, 7}}; }};
   std::unique_ptr<sim::PanelCore> panel;
+  std::unique_ptr<sim::ModemCore> modem;
+  fakes::SimulatedPeer modemPeer{pump, serial};
+  link::SerialDeframer deframer;
   std::unique_ptr<link::LinkEngine> engine;
   std::unique_ptr<EnginePollLink> online;
   Codes sent;
@@ -202,6 +241,39 @@ TEST_F(EngineOnlineTest, TheArmWaitEndsWithTheSession) {
   EXPECT_FALSE(monitor.requests().ArmRequest);
   EXPECT_TRUE(monitor.page().BtnAtvDtv.enabled);
 }
+
+// At 300 baud a poll cycle's exchanges take longer than the poll interval. Whenever the page
+// is opened and "Ativar" clicked, the arm goes out and the page goes on polling.
+class EngineOnline300BaudTest : public EngineOnlineTest,
+                                public testing::WithParamInterface<std::int64_t> {};
+
+TEST_P(EngineOnline300BaudTest, TheArmGoesOutAndThePollGoesOn) {
+  StartModem(0x10, 0x16);
+  ASSERT_TRUE(pump.runUntil([&] { return engine->counters().SessionPhase == 13; }, kMinuteMs));
+  pump.runFor(GetParam());  // the page is opened this long after the first status reply
+  window.onlinePage = true;
+  // The click comes as the user's event: at 300 baud it is mostly handled inside one of the
+  // waits of a poll cycle, which cannot take the request before the click handler returns.
+  bool clicked = false;
+  pump.after(1'200, [&] {
+    monitor.BtnAtvDtvClick(*online);
+    clicked = true;
+  });
+  pump.setLimitMs(pump.nowMs() + 10 * kMinuteMs);
+  ASSERT_TRUE(pump.runUntil([&] { return clicked; }, kMinuteMs));
+  const int polls = Sent(0x17);
+  pump.runFor(kMinuteMs);
+  EXPECT_FALSE(monitor.requests().ArmRequest);
+  EXPECT_EQ(Sent(0x16), 1);
+  EXPECT_TRUE(panel->partitionArmed(0));
+  EXPECT_TRUE(monitor.page().LED_A.lit);
+  EXPECT_TRUE(monitor.page().BtnAtvDtv.enabled);
+  // A cycle (output, trouble, status) is about four seconds of line time.
+  EXPECT_GT(Sent(0x17) - polls, 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(PageOpenedAfterFirstStatus, EngineOnline300BaudTest,
+                         testing::Values(0, 400, 700, 1000, 1300, 1700, 2500));
 
 }  // namespace
 }  // namespace zelvox::online
