@@ -75,6 +75,20 @@ class Simulator {
 
   // Panel memory read through the control interface: the direct route's
   // panel, or the panel of a receiver account.
+  // One control command for a panel ("main" or a receiver account); true on "ok".
+  bool command(const std::string& panel, const std::string& line) {
+    QTcpSocket control;
+    control.connectToHost(QStringLiteral("127.0.0.1"),
+                          QString::fromStdString(port("control")).toUShort());
+    if (!control.waitForConnected(5000))
+      return false;
+    QByteArray replies;
+    control.write(QByteArray::fromStdString("select " + panel + "\n" + line + "\n"));
+    while (replies.count('\n') < 2 && control.waitForReadyRead(5000))
+      replies += control.readAll();
+    return replies.startsWith("ok") && replies.split('\n').value(1).startsWith("ok");
+  }
+
   std::vector<std::uint8_t> peek(int address, int length, const std::string& panel = "main") {
     std::vector<std::uint8_t> bytes;
     QTcpSocket control;
@@ -488,6 +502,71 @@ TEST_F(CliEndToEnd, UploadSendsTheWindowsBytesAfterArchivingWhatThePanelHeld) {
   const std::vector<std::uint8_t> sentBytes = readFile(sent->path);
   EXPECT_EQ(std::vector<std::uint8_t>(sentBytes.begin(), sentBytes.begin() + 699), after);
   EXPECT_EQ(store.list({archive::PanelRoute::Host, "127.0.0.1"}).size(), 4U);
+}
+
+TEST_F(CliEndToEnd, BackupAllBacksUpEveryListedPanelAndReportsTheSilentOne) {
+  Simulator sim({"--tcp", "0", "--receiver", "0", "--account", "1B2C:E", "--account", "2C3D:E",
+                 "--account", "3D4E:E"});
+  ASSERT_TRUE(sim.ready());
+  ASSERT_TRUE(sim.command("3D4E", "fault silent on"));
+  const std::string list = path("panels.txt");
+  std::ofstream(list) << "# the night's list\n\n1b2c\n2C3D\n3D4E\n1B2C\nzz9\n";
+  const QStringList receiver = q({"--receiver", "127.0.0.1", "--port", sim.port("receiver"),
+                                  "--password", "502413", "--timeout-scale", "0.05"});
+
+  const std::string out = path("night");
+  const CliResult missing =
+      cli(QStringList(receiver) << "backup-all" << QString::fromStdString(list) << "--out"
+                                << QString::fromStdString(out));
+  EXPECT_EQ(missing.exitCode, 3) << missing.err;  // before any panel is called
+  EXPECT_NE(missing.err.find(out), std::string::npos) << missing.err;
+
+  std::filesystem::create_directory(out);
+  const CliResult all =
+      cli(QStringList(receiver) << "backup-all" << QString::fromStdString(list) << "--jobs"
+                                << "2"
+                                << "--out" << QString::fromStdString(out) << "--json");
+  EXPECT_EQ(all.exitCode, 1) << all.err;
+  for (const char* panel : {"1B2C", "2C3D"}) {
+    const std::string file = out + "/" + panel + ".kvr";
+    EXPECT_NE(
+        all.out.find("{\"panel\": \"" + std::string(panel) +
+                     "\", \"route\": \"account\", \"line\": " + (panel[0] == '1' ? "3" : "4") +
+                     ", \"result\": \"ok\", \"attempts\": 1, \"file\": \"" + file + "\""),
+        std::string::npos)
+        << all.out;
+    const std::vector<std::uint8_t> saved = readFile(file);
+    ASSERT_EQ(saved.size(), 8097U) << panel;
+    for (const Range& r : kConfiguredRanges) {
+      if (r.address == 1024)
+        continue;  // the simulated panels are KVR 510s
+      EXPECT_EQ(std::vector<std::uint8_t>(saved.begin() + r.address,
+                                          saved.begin() + r.address + r.length),
+                sim.peek(r.address, r.length, panel))
+          << panel << " @" << r.address;
+    }
+  }
+  EXPECT_NE(all.out.find("{\"panel\": \"3D4E\", \"route\": \"account\", \"line\": 5, "
+                         "\"result\": \"failed\", \"attempts\": 2, \"file\": null"),
+            std::string::npos)
+      << all.out;
+  EXPECT_NE(all.out.find("\"invalidLines\": [7]"), std::string::npos) << all.out;
+  EXPECT_NE(all.out.find("\"backedUp\": 2,\n  \"failed\": 1"), std::string::npos) << all.out;
+  EXPECT_NE(all.err.find(":6: 1B2C is listed on line 3 already"), std::string::npos) << all.err;
+  EXPECT_FALSE(std::filesystem::exists(out + "/3D4E.kvr"));
+
+  // Without --out each backup goes into the panel's archive.
+  std::ofstream(list, std::ios::trunc) << "2c3d\n";
+  const CliResult archived =
+      cli(QStringList(receiver) << "backup-all" << QString::fromStdString(list));
+  EXPECT_EQ(archived.exitCode, 0) << archived.err;
+  EXPECT_NE(archived.out.find("1 of 1 panels backed up, 0 failed"), std::string::npos)
+      << archived.out;
+  const archive::PanelArchive store(path("data") + "/zelvox/panels");
+  const auto kept =
+      store.latest({archive::PanelRoute::Account, "2C3D"}, archive::EntryKind::Config);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(readFile(kept->path), readFile(out + "/2C3D.kvr"));
 }
 
 TEST_F(CliEndToEnd, DiffOfTheExecutable) {

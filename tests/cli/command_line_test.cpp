@@ -182,6 +182,13 @@ TEST(CommandLine, RejectsWrongUsage) {
       {"--host", "h", "--account", "1234", "history"},
       {"--json=1", "show", "a"},
       {"--bogus", "show", "a"},
+      {"--host", "h", "backup", "x.kvr", "--full"},
+      {"--host", "h", "backup-all", "list"},  // the list names the panels
+      {"backup-all", "list", "--jobs", "0"},
+      {"backup-all", "list", "--jobs", "65"},
+      {"backup-all", "list", "--out", ""},
+      {"backup-all"},
+      {"--host", "h", "status", "--jobs", "2"},
   };
   for (const auto& args : cases) {
     const auto r = parse(args);
@@ -190,6 +197,27 @@ TEST(CommandLine, RejectsWrongUsage) {
       joined += a + " ";
     EXPECT_FALSE(r.line) << joined;
     EXPECT_FALSE(r.error.empty()) << joined;
+  }
+}
+
+TEST(CommandLine, BackupAllTakesTheReceiverAndJobsAndUploadsTakeFull) {
+  const auto all = parse({"--receiver", "10.0.0.9", "--port", "9010", "--password", "123456",
+                          "backup-all", "panels.txt", "--jobs", "8", "--out", "night", "--json"});
+  ASSERT_TRUE(all.line) << all.error;
+  EXPECT_EQ(all.line->command, Command::BackupAll);
+  EXPECT_EQ(all.line->route.kind, RouteKind::None);
+  EXPECT_EQ(all.line->route.receiver, "10.0.0.9");
+  EXPECT_EQ(all.line->jobs, 8);
+  EXPECT_EQ(all.line->outDir, "night");
+  EXPECT_TRUE(all.line->json);
+  const auto defaults = parse({"backup-all", "panels.txt"});
+  ASSERT_TRUE(defaults.line) << defaults.error;
+  EXPECT_EQ(defaults.line->jobs, 4);
+  EXPECT_TRUE(defaults.line->outDir.empty());
+  for (const char* command : {"upload-config", "restore", "upload-messages", "upload-codes"}) {
+    const auto full = parse({"--host", "h", command, "x", "--full"});
+    ASSERT_TRUE(full.line) << command << ": " << full.error;
+    EXPECT_TRUE(full.line->full);
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/cli/command_line.h"
 #include "app/cli/file_commands.h"
+#include "app/cli/fleet_backup.h"
 #include "app/cli/history_command.h"
 #include "app/cli/panel_commands.h"
 #include "settings/settings_file.h"
@@ -66,5 +67,7 @@ int main(int argc, char* argv[]) {
   options.settings = zelvox::settings::linkSettingsOf(settings);
   options.codes = zelvox::settings::factoryCodesOf(settings);
   options.showProgress = isatty(STDERR_FILENO) == 1;
+  if (line.command == zelvox::cli::Command::BackupAll)
+    return exitStatus(zelvox::cli::runFleetBackup(line, options, console));
   return exitStatus(zelvox::cli::runPanelCommand(line, options, console));
 }

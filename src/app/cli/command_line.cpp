@@ -36,7 +36,7 @@ struct CommandInfo {
   std::string_view help;
 };
 
-constexpr std::array<CommandInfo, 22> kCommands{{
+constexpr std::array<CommandInfo, 23> kCommands{{
     {"status", Command::Status, 0, 0, kNoOption, true, "status",
      "one poll cycle; prints model, firmware, partitions, open and violated zones, troubles, "
      "voltages, clock"},
@@ -65,6 +65,13 @@ constexpr std::array<CommandInfo, 22> kCommands{{
     {"restore", Command::Restore, 1, 1, kForce | kFull, true, "restore IN.KVR [--force] [--full]",
      "the same three uploads; refuses a file of another model unless --force; the panel's "
      "configuration, messages and event codes are downloaded into the archive first"},
+    {"backup-all", Command::BackupAll, 1, 1, kJobs | kOut | kJson, true,
+     "backup-all LIST [--jobs N] [--out DIR] [--json]",
+     "backs up every panel of LIST (one a line: an account code on the receiver route, or "
+     "\"host ADDRESS\"; blank lines and lines starting with # are skipped, a panel listed twice "
+     "is backed up once) as backup does, N at a time (default 4), into the panel archive or "
+     "DIR/<panel>.kvr; a panel that fails is tried once more; one line per panel and a summary "
+     "(--json: as JSON); exit 1 when a panel failed or a line named none"},
     {"arm", Command::Arm, 1, 1, kNoOption, true, "arm MODE",
      "arm/disarm toggle: MODE ab (or complete), a (or night), b"},
     {"bypass", Command::Bypass, 0, -1, kNone, true, "bypass ZONE... | bypass --none",
@@ -181,13 +188,6 @@ std::optional<T> parseNumber(std::string_view text) {
   return value;
 }
 
-// Accounts take 0-9 and B-F in either case; the letter A cannot be stored.
-bool validAccount(std::string_view s) {
-  return !s.empty() && s.size() <= 4 && std::all_of(s.begin(), s.end(), [](char c) {
-    return (c >= '0' && c <= '9') || (c >= 'B' && c <= 'F') || (c >= 'b' && c <= 'f');
-  });
-}
-
 // Dial characters: digits, ',', '*', '#'; a space is a pause like ','.
 std::optional<std::string> dialNumber(std::string_view s) {
   std::string out;
@@ -231,7 +231,7 @@ std::string applyOption(const OptionInfo& o, const std::string& value, CommandLi
       r.host = value;
       return {};
     case OptionId::Account:
-      if (!validAccount(value))
+      if (!validAccountCode(value))
         return "--account takes up to four characters 0-9, B-F";
       r.account = upper(value);
       return {};
@@ -468,6 +468,12 @@ ParseResult parseCommandLine(std::span<const std::string> args) {
   if (std::string why = checkArguments(line); !why.empty())
     return fail(why);
   return ParseResult{line, {}};
+}
+
+bool validAccountCode(std::string_view s) {
+  return !s.empty() && s.size() <= 4 && std::all_of(s.begin(), s.end(), [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'B' && c <= 'F') || (c >= 'b' && c <= 'f');
+  });
 }
 
 bool needsPanel(Command command) {

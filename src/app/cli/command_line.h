@@ -92,6 +92,10 @@ struct ParseResult {
 // after the command; "--name=value" and "--name value" are both accepted.
 ParseResult parseCommandLine(std::span<const std::string> args);
 
+// Accounts take up to four characters 0-9 and B-F in either case; the letter A
+// cannot be stored.
+bool validAccountCode(std::string_view text);
+
 // True for the commands that talk to a panel.
 bool needsPanel(Command command);
 

@@ -234,10 +234,12 @@ class PanelRun {
           return readKvr(args[0], input, console_);
         return writableFolder(args[0]);
       }
+      case Command::Backup:
+        // No file: the backup goes into the panel archive only (backup-all without --out).
+        return args[0].empty() || writableFolder(args[0]);
       case Command::DownloadConfig:
       case Command::DownloadEvents:
       case Command::DownloadCodes:
-      case Command::Backup:
         return writableFolder(args[0]);
       default:
         return true;
@@ -361,11 +363,14 @@ class PanelRun {
           return ExitCode::PanelFailed;
         keepImage(archive::EntryKind::Config);
         return save(file);
-      case Command::Backup:
+      case Command::Backup: {
         if (!downloadWhole())
           return ExitCode::PanelFailed;
-        keepImage(archive::EntryKind::Config);
+        const bool kept = keepImage(archive::EntryKind::Config);
+        if (file.empty())
+          return kept ? ExitCode::Ok : ExitCode::FileError;
         return save(file);
+      }
       case Command::DownloadMessages:
         image_ = fs::exists(fs::path(file)) ? input
                                             : newConfiguration(panelModelIndex(), options_.codes);
@@ -483,18 +488,22 @@ class PanelRun {
   // --- the panel archive -------------------------------------------------------
 
   // A copy that cannot be kept is one notice; the command's own result stands.
-  void keep(archive::EntryKind kind, std::span<const std::uint8_t> bytes) {
+  // True when the copy is in the archive.
+  bool keep(archive::EntryKind kind, std::span<const std::uint8_t> bytes) {
     if (line_.noArchive)
-      return;
+      return false;
     const std::optional<archive::PanelKey> key = panelKeyFor(line_.route);
     if (!key)
-      return;
+      return false;
     const archive::StoreResult r = archive_.store(*key, kind, bytes);
     if (!r)
       console_.err << r.message << '\n';
+    else if (options_.archived)
+      *options_.archived = r.path;
+    return r.ok();
   }
 
-  void keepImage(archive::EntryKind kind) { keep(kind, image::kvrBytes(image_)); }
+  bool keepImage(archive::EntryKind kind) { return keep(kind, image::kvrBytes(image_)); }
 
   // "1 of 22 blocks sent, verified": what the upload wrote and read back.
   void reportUpload(std::string_view what) {

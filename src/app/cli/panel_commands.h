@@ -21,6 +21,8 @@ struct PanelOptions {
   // are stopped through `stop` instead, checked on every tick.
   bool watchInterrupts = true;
   const std::atomic<bool>* stop = nullptr;
+  // Where the run's last copy in the panel archive went, when one was kept.
+  std::filesystem::path* archived = nullptr;
 };
 
 // The link settings of this run: the settings file's, with the command line's
