@@ -223,6 +223,13 @@ ZoneCell OnlineMonitor::DrawZoneCell(int column, int row, std::uint8_t panelMode
                               panelModel);
 }
 
+std::string OnlineMonitor::ZoneCellName(int column, int row) const {
+  if (column < 0 || column >= kZoneGridColumns || row < 0) {
+    return {};
+  }
+  return ZoneSpokenName(kZoneGridColumns * row + column, status_, requests_.BypassSelection);
+}
+
 void OnlineMonitor::BtnAtvDtvClick(PollLink& host) {
   if (armWaiting_) {
     return;  // already waiting for the cycle to take the previous click

@@ -60,6 +60,8 @@ class OnlineMonitor {
 
   // One cell of the zone grid in the current display mode and blink phase.
   ZoneCell DrawZoneCell(int column, int row, std::uint8_t panelModel) const;
+  // What a screen reader says of the zone of a cell ("03: aberta"); empty past zone 48.
+  std::string ZoneCellName(int column, int row) const;
 
   // Click handlers of the Online page.
   // Queues an arm/disarm request for the selected mode and waits, servicing events, until a

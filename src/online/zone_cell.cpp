@@ -62,4 +62,26 @@ ZoneCell DrawZoneCell(int column, int row, const PanelStatus& status, ZoneDispla
   return cell;
 }
 
+std::string ZoneSpokenName(int zone, const PanelStatus& status, const ZoneBits& bypassSelection) {
+  if (zone < 0 || zone >= kZoneCount) {
+    return {};
+  }
+  const int number = zone + 1;
+  std::string name = (number < 10 ? "0" : "") + std::to_string(number) + ": ";
+  std::string states;
+  auto add = [&states](const char* state) {
+    states += (states.empty() ? "" : ", ") + std::string(state);
+  };
+  if (ZoneBit(status.ZoneViolatedBits, zone)) {
+    add("violada");
+  }
+  if (ZoneBit(status.ZoneOpenBits, zone)) {
+    add("aberta");
+  }
+  if (ZoneBit(bypassSelection, zone)) {
+    add("anulada");
+  }
+  return name + (states.empty() ? "normal" : states);
+}
+
 }  // namespace zelvox::online

@@ -34,4 +34,10 @@ bool ZoneGridBlinks(const PanelStatus& status, ZoneDisplayMode mode);
 ZoneCell DrawZoneCell(int column, int row, const PanelStatus& status, ZoneDisplayMode mode,
                       bool blinkPhase, std::uint8_t panelModel);
 
+// What a screen reader says of zone z (0-based): its number in two digits and its state,
+// whatever the display mode and the blink: "12: violada", "03: aberta", "07: anulada" (in
+// the bypass selection), "05: normal"; a zone in several states names each ("03: aberta,
+// anulada"). Empty for z outside the 48 zones.
+std::string ZoneSpokenName(int zone, const PanelStatus& status, const ZoneBits& bypassSelection);
+
 }  // namespace zelvox::online

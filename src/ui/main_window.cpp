@@ -59,6 +59,7 @@
 #include "ui/program_version.h"
 #include "ui/progress_panel.h"
 #include "ui/radio_group.h"
+#include "ui/ui_accessibles.h"
 #include "ui/ui_resources.h"
 #include "ui/zones_page.h"
 
@@ -159,6 +160,8 @@ MainWindow::MainWindow(Options options, QWidget* parent)
   buildMenusAndToolbars();
   buildPages();
   buildStatusBar();
+  installUiAccessibles();
+  nameControlsByTheirLabels(PageControl1_);
   FormCreate();
 }
 

@@ -1,5 +1,6 @@
 #include "ui/progress_panel.h"
 
+#include <QAccessible>
 #include <QPainter>
 
 namespace zelvox::ui {
@@ -12,9 +13,21 @@ void ProgressPanel::setProgress(int bytes, int total) {
   if (bytes == bytes_ && total == total_) {
     return;
   }
+  const int before = percent(bytes_, total_);
   bytes_ = bytes;
   total_ = total;
   update();
+  if (QAccessible::isActive() && percent(bytes_, total_) != before) {
+    QAccessibleValueChangeEvent event(this, percent(bytes_, total_));
+    QAccessible::updateAccessibility(&event);
+  }
+}
+
+int ProgressPanel::percent(int bytes, int total) {
+  if (total <= 0) {
+    return 0;
+  }
+  return static_cast<int>(static_cast<long long>(bytes) * 100 / total);
 }
 
 int ProgressPanel::fillWidth(int bytes, int total, int width) {
@@ -28,7 +41,7 @@ QString ProgressPanel::percentText(int bytes, int total) {
   if (total <= 0) {
     return {};
   }
-  return QString::number(static_cast<long long>(bytes) * 100 / total) + u'%';
+  return QString::number(percent(bytes, total)) + u'%';
 }
 
 void ProgressPanel::paintEvent(QPaintEvent*) {

@@ -1,6 +1,7 @@
 // The Online page painted from an online monitor fed by a scripted panel: the LEDs, the zone
 // grid's highlight and blink, the trouble ticker, the labels, and the clicks that queue
 // commands.
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -329,6 +330,73 @@ TEST_F(OnlinePageTest, ClicksQueueCommands) {
   for (std::uint8_t code : {0x1B, 0x19, 0x1C}) {
     EXPECT_NE(std::find(codes.begin(), codes.end(), code), codes.end()) << int(code);
   }
+}
+
+// What a screen reader reads of the page, through the interfaces AT-SPI serves: each light
+// its caption and state, and the zone grid a 5 x 10 table of 48 cells named by zone number
+// and state; pressing a cell bypasses its zone as a click does.
+TEST_F(OnlinePageTest, ScreenReaderReadsTheLightsAndTheZones) {
+  // Partition A armed; zone 1 open and violated, zone 9 open, zone 12 violated.
+  poll({{2, 0x01}, {3, 0x01}, {4, 0x01}, {5, 0x01}, {6, 0x08}});
+  ZoneGrid* grid = page.zoneGrid();
+  QTest::mouseClick(grid, Qt::LeftButton, {}, grid->cellRect(6, 0).center());  // zone 7
+  page.render();
+
+  const struct {
+    const char* light;
+    const char* name;
+  } lights[] = {{"LED_A", "Partição A: ativada"},
+                {"LED_B", "Partição B: desativada"},
+                {"JvLEDPGM1", "PGM 1: desligada"}};
+  for (const auto& l : lights) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(find<LedIndicator>(l.light));
+    ASSERT_NE(a, nullptr) << l.light;
+    EXPECT_EQ(a->role(), QAccessible::StaticText) << l.light;
+    EXPECT_EQ(a->text(QAccessible::Name), QString::fromUtf8(l.name));
+  }
+  for (const char* light : {"JvLEDSirene", "JvLEDPGM2"}) {
+    const QString name =
+        QAccessible::queryAccessibleInterface(find<LedIndicator>(light))->text(QAccessible::Name);
+    EXPECT_TRUE(name.endsWith(QStringLiteral(": ligada")) ||
+                name.endsWith(QStringLiteral(": desligada")))
+        << light << " " << name.toStdString();
+  }
+
+  QAccessibleInterface* table = QAccessible::queryAccessibleInterface(grid);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->role(), QAccessible::Table);
+  EXPECT_EQ(table->text(QAccessible::Name), QStringLiteral("Estado das zonas"));
+  EXPECT_EQ(table->childCount(), 48);
+  ASSERT_NE(table->tableInterface(), nullptr);
+  EXPECT_EQ(table->tableInterface()->rowCount(), 5);
+  EXPECT_EQ(table->tableInterface()->columnCount(), 10);
+  const struct {
+    int row;
+    int column;
+    const char* name;
+  } cells[] = {{0, 0, "01: violada, aberta"}, {0, 8, "09: aberta"}, {1, 1, "12: violada"},
+               {0, 6, "07: anulada"},          {0, 4, "05: normal"}, {4, 7, "48: normal"}};
+  for (const auto& c : cells) {
+    QAccessibleInterface* cell = table->tableInterface()->cellAt(c.row, c.column);
+    ASSERT_NE(cell, nullptr) << c.name;
+    EXPECT_EQ(cell->role(), QAccessible::Cell);
+    EXPECT_EQ(cell->text(QAccessible::Name), QString::fromUtf8(c.name));
+    EXPECT_EQ(cell->parent(), table);
+    EXPECT_EQ(table->indexOfChild(cell), c.row * 10 + c.column);
+    ASSERT_NE(cell->tableCellInterface(), nullptr);
+    EXPECT_EQ(cell->tableCellInterface()->rowIndex(), c.row);
+    EXPECT_EQ(cell->tableCellInterface()->columnIndex(), c.column);
+    EXPECT_TRUE(grid->rect().contains(grid->mapFromGlobal(cell->rect().center())));
+  }
+  EXPECT_EQ(table->tableInterface()->cellAt(4, 8), nullptr);  // no zone 49
+  EXPECT_EQ(table->child(48), nullptr);
+
+  // Pressing zone 7 takes it out of the bypass selection again.
+  QAccessibleInterface* seven = table->child(6);
+  ASSERT_NE(seven->actionInterface(), nullptr);
+  seven->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(monitor.requests().BypassSelection[0], 0x00);
+  EXPECT_EQ(seven->text(QAccessible::Name), QStringLiteral("07: normal"));
 }
 
 TEST_F(OnlinePageTest, ArmButtonWaitsUntilACycleTakesItsRequest) {

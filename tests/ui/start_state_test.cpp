@@ -1,4 +1,5 @@
 // The window as the program starts, its actions, menus and auxiliary windows.
+#include <QAccessible>
 #include <QAction>
 #include <QLabel>
 #include <QMenuBar>
@@ -11,11 +12,14 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <tuple>
+
 #include "image/default_image.h"
 #include "ui/about_box.h"
 #include "ui/debug_window.h"
 #include "ui/notice_box.h"
 #include "ui/progress_panel.h"
+#include "ui/ui_accessibles.h"
 #include "window_fixture.h"
 
 namespace zelvox::ui::testing {
@@ -312,6 +316,53 @@ TEST(ProgressPanel, PaintsGreenOnlyOverThePartDone) {
   EXPECT_NE(pixel(67), green);
   panel.setProgress(3, 3);
   EXPECT_EQ(pixel(199), green);
+}
+
+// A screen reader finds the transfer progress as a progress bar and reads its value.
+TEST_F(StartState, ProgressReadsAsAProgressBarWithItsValue) {
+  auto* panel = find<ProgressPanel>("StatusBarPanel1");
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(panel);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->role(), QAccessible::ProgressBar);
+  EXPECT_FALSE(a->text(QAccessible::Name).isEmpty());
+  ASSERT_NE(a->valueInterface(), nullptr);
+  EXPECT_EQ(a->valueInterface()->minimumValue().toInt(), 0);
+  EXPECT_EQ(a->valueInterface()->maximumValue().toInt(), 100);
+  for (const auto& [bytes, total, value] : {std::tuple{0, 0, 0}, std::tuple{1, 3, 33},
+                                            std::tuple{699, 699, 100}}) {
+    window().setProgress(bytes, total);
+    EXPECT_EQ(a->valueInterface()->currentValue().toInt(), value) << bytes << "/" << total;
+    EXPECT_EQ(a->text(QAccessible::Value), ProgressPanel::percentText(bytes, total));
+  }
+}
+
+// Fields whose caption is a separate label are named by it (and it is their buddy), so a
+// screen reader says what each field is.
+TEST_F(StartState, FieldsAreNamedByTheirLabels) {
+  const struct {
+    const char* field;
+    const char* name;
+  } cases[] = {
+      {"SpinEdit2", "Tempo de entrada A"},
+      {"SpinEdit_max_trig", "Número de disparos para cancelar uma zona"},
+      {"SpinEdit4", "Tempo de Zona Inteligente"},
+      {"SEDTMFLevel", "Amplitude do sinal DTMF enviado"},
+  };
+  for (const auto& c : cases) {
+    auto* field = find<QWidget>(c.field);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Name),
+              QString::fromUtf8(c.name))
+        << c.field;
+    bool buddy = false;
+    for (const QLabel* label : window().findChildren<QLabel*>()) {
+      buddy = buddy || label->buddy() == field;
+    }
+    EXPECT_TRUE(buddy) << c.field;
+  }
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(find<QWidget>("SGNameZones"))
+                ->text(QAccessible::Name),
+            QStringLiteral("Nomes das Zonas"));
 }
 
 }  // namespace

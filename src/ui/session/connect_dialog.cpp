@@ -15,6 +15,7 @@
 #include "ui/cp1252.h"
 #include "ui/form_helpers.h"
 #include "ui/ip_address_edit.h"
+#include "ui/ui_accessibles.h"
 #include "ui/key_filters.h"
 
 namespace zelvox::ui::session {
@@ -135,6 +136,7 @@ ConnectDialog::ConnectDialog(QWidget* parent)
     connect(e, &QLineEdit::textChanged, this, [this] { Button1_->setEnabled(canConnect()); });
   }
   routeChanged();
+  nameControlsByTheirLabels(this);
 }
 
 link::ConnectRoute ConnectDialog::route() const {

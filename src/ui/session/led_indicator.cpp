@@ -1,5 +1,6 @@
 #include "ui/session/led_indicator.h"
 
+#include <QAccessible>
 #include <QPainter>
 #include <QRadialGradient>
 
@@ -15,6 +16,29 @@ void LedIndicator::setLit(bool lit) {
   if (lit != lit_) {
     lit_ = lit;
     update();
+    tellName();
+  }
+}
+
+void LedIndicator::setCaption(const QString& caption, const QString& litText,
+                              const QString& offText) {
+  caption_ = caption;
+  litText_ = litText;
+  offText_ = offText;
+  tellName();
+}
+
+QString LedIndicator::spokenName() const {
+  if (caption_.isEmpty()) {
+    return {};
+  }
+  return caption_ + QStringLiteral(": ") + (lit_ ? litText_ : offText_);
+}
+
+void LedIndicator::tellName() {
+  if (QAccessible::isActive()) {
+    QAccessibleEvent event(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
   }
 }
 

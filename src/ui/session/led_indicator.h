@@ -5,7 +5,8 @@
 
 namespace zelvox::ui::session {
 
-// A small round indicator light: its colour while lit, a dark shade of it while off.
+// A small round indicator light: its colour while lit, a dark shade of it while off. A screen
+// reader reads its caption and state ("Partição A: ativada").
 class LedIndicator : public QWidget {
   Q_OBJECT
   Q_PROPERTY(bool lit READ isLit WRITE setLit)
@@ -15,6 +16,10 @@ class LedIndicator : public QWidget {
 
   bool isLit() const { return lit_; }
   void setLit(bool lit);
+  // What the light stands for and the words for its two states.
+  void setCaption(const QString& caption, const QString& litText, const QString& offText);
+  // "Partição A: ativada"; empty without a caption.
+  QString spokenName() const;
   QColor color() const { return color_; }
   // The colour the centre of the light shows now.
   QColor shownColor() const;
@@ -26,8 +31,13 @@ class LedIndicator : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  void tellName();
+
   QColor color_;
   bool lit_ = false;
+  QString caption_;
+  QString litText_;
+  QString offText_;
 };
 
 }  // namespace zelvox::ui::session

@@ -16,6 +16,7 @@
 #include "ui/form_helpers.h"
 #include "ui/radio_group.h"
 #include "ui/session/led_indicator.h"
+#include "ui/session/session_accessibles.h"
 #include "ui/session/zone_grid.h"
 
 namespace zelvox::ui::session {
@@ -75,6 +76,7 @@ constexpr int kTroubleRowHeight = 18;
 OnlinePage::OnlinePage(online::OnlineMonitor& monitor, QWidget* parent)
     : QWidget(parent), monitor_(monitor) {
   setObjectName(QStringLiteral("OnlinePage"));
+  installSessionAccessibles();
   build();
   paint();
 }
@@ -88,6 +90,8 @@ void OnlinePage::build() {
   // "Estado das zonas": the grid, its display mode and the bypass reset.
   QGroupBox* zones = group("GBZoneState", "Estado das zonas");
   DrawGrid1_ = new ZoneGrid;
+  DrawGrid1_->setCellNameSource(
+      [this](int column, int row) { return fromUtf8(monitor_.ZoneCellName(column, row)); });
   DrawGrid1_->setCellSource(
       [this](int column, int row) { return monitor_.DrawZoneCell(column, row, panelModel()); });
   Button5_ = named(new QPushButton(fromUtf8("Cancelar anulação de zonas")), "Button5");
@@ -103,6 +107,10 @@ void OnlinePage::build() {
   QGroupBox* system = group("GBSystemState", "Status do sistema");
   LED_A_ = named(new LedIndicator(QColor(230, 0, 0)), "LED_A");
   LED_B_ = named(new LedIndicator(QColor(230, 0, 0)), "LED_B");
+  const QString armed = QStringLiteral("ativada");
+  const QString disarmed = QStringLiteral("desativada");
+  LED_A_->setCaption(fromUtf8("Partição A"), armed, disarmed);
+  LED_B_->setCaption(fromUtf8("Partição B"), armed, disarmed);
   Label2_ = named(new QLabel, "Label2");
   Label3_ = named(new QLabel, "Label3");
   RGSelAtvDtvMode_ = named(new RadioGroup(QString(), {}), "RGSelAtvDtvMode");
@@ -152,6 +160,11 @@ void OnlinePage::build() {
   JvLEDSirene_ = named(new LedIndicator(QColor(230, 0, 0)), "JvLEDSirene");
   JvLEDPGM1_ = named(new LedIndicator, "JvLEDPGM1");
   JvLEDPGM2_ = named(new LedIndicator, "JvLEDPGM2");
+  const QString on = QStringLiteral("ligada");
+  const QString off = QStringLiteral("desligada");
+  JvLEDSirene_->setCaption(QStringLiteral("Sirene"), on, off);
+  JvLEDPGM1_->setCaption(QStringLiteral("PGM 1"), on, off);
+  JvLEDPGM2_->setCaption(QStringLiteral("PGM 2"), on, off);
   LbPGM2_ = named(new QLabel(QStringLiteral("PGM 2")), "LbPGM2");
   BtnSirene_ = named(new QPushButton, "BtnSirene");
   BtnPGM1_ = named(new QPushButton, "BtnPGM1");

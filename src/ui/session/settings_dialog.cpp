@@ -18,6 +18,7 @@
 #include "ui/cp1252.h"
 #include "ui/form_helpers.h"
 #include "ui/ip_address_edit.h"
+#include "ui/ui_accessibles.h"
 
 namespace zelvox::ui::session {
 
@@ -138,6 +139,7 @@ SettingsDialog::SettingsDialog(settings::SettingsFile& file, SettingsDialogHost 
   v->addStretch(1);
   v->addLayout(buttons);
   setFixedSize(QSize(328, 353).expandedTo(sizeHint()));
+  nameControlsByTheirLabels(this);
 
   connect(CBModemModel_, &QComboBox::activated, this, &SettingsDialog::CBModemModelChange);
   connect(EdtModemInitString_, &QLineEdit::textChanged, this,

@@ -1,5 +1,6 @@
 #include "ui/session/zone_grid.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -39,7 +40,24 @@ void ZoneGrid::setCellSource(CellSource source) {
   refresh();
 }
 
+QString ZoneGrid::cellName(int column, int row) const {
+  return names_ ? names_(column, row) : QString();
+}
+
 void ZoneGrid::refresh() {
+  if (QAccessible::isActive()) {
+    // Only while a screen reader listens: the zones whose state changed.
+    for (int zone = 0; zone < kZones; ++zone) {
+      QString name = cellName(columnOf(zone), rowOf(zone));
+      QString& told = spoken_[static_cast<std::size_t>(zone)];
+      if (name != told) {
+        told = std::move(name);
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        event.setChild(zone);
+        QAccessible::updateAccessibility(&event);
+      }
+    }
+  }
   for (int row = 0; row < online::kZoneGridRows; ++row) {
     for (int column = 0; column < online::kZoneGridColumns; ++column) {
       Shown& s = shown_[static_cast<std::size_t>(indexOf(column, row))];

@@ -25,6 +25,8 @@ class ZoneGrid : public QWidget {
 
  public:
   using CellSource = std::function<online::ZoneCell(int column, int row)>;
+  // What a screen reader says of a cell's zone ("03: aberta"); empty for no zone.
+  using NameSource = std::function<QString(int column, int row)>;
 
   static constexpr int kCellSize = 25;
   static constexpr int kLineWidth = 1;
@@ -33,8 +35,17 @@ class ZoneGrid : public QWidget {
 
   // Sets the source and shows what it gives.
   void setCellSource(CellSource source);
-  // Reads every cell from the source again; the cells that changed are repainted.
+  // Sets where the cells' spoken names come from.
+  void setCellNameSource(NameSource source) { names_ = std::move(source); }
+  // Reads every cell from the source again; the cells that changed are repainted, and a
+  // screen reader that listens is told of the zones whose spoken name changed.
   void refresh();
+  // The spoken name of the zone of (column, row); empty for the cells past zone 48.
+  QString cellName(int column, int row) const;
+  // The zones the grid shows (48) and the cell of zone z (0-based).
+  static constexpr int kZones = 48;
+  static int columnOf(int zone) { return zone % online::kZoneGridColumns; }
+  static int rowOf(int zone) { return zone / online::kZoneGridColumns; }
   // What the cell of (column, row) shows now.
   const online::ZoneCell& shownCell(int column, int row) const;
 
@@ -75,6 +86,8 @@ class ZoneGrid : public QWidget {
   void paintCell(QPainter& p, int column, int row) const;
 
   CellSource source_;
+  NameSource names_;
+  std::array<QString, kCells> spoken_{};  // last names told to a screen reader
   QFont labelFont_;
   std::array<Shown, kCells> shown_{};
 };
