@@ -9,7 +9,7 @@
 namespace zelvox::ui {
 
 CommunicationPage::CommunicationPage(FieldEditors& f, QWidget* parent) : QWidget(parent) {
-  QTableWidget* phones = form::gridPlaceholder("PhonesGrid", 3);
+  QWidget* phones = form::gridPlaceholder("PhonesGrid");
 
   // Monitoring accounts side by side, each field as wide as five letters.
   QGroupBox* accounts = FieldEditors::emptyGroupBox("GBAccounts");

@@ -26,7 +26,7 @@ EventCodesPage::EventCodesPage(QWidget* parent) : QWidget(parent) {
   buttons->addStretch(1);
 
   auto* h = new QHBoxLayout(this);
-  h->addWidget(form::gridPlaceholder("CodesGrid", 3), 1);
+  h->addWidget(form::gridPlaceholder("CodesGrid"), 1);
   h->addLayout(buttons);
 }
 

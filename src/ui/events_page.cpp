@@ -7,7 +7,7 @@
 namespace zelvox::ui {
 
 EventsPage::EventsPage(QWidget* parent) : QWidget(parent) {
-  (new QVBoxLayout(this))->addWidget(form::gridPlaceholder("EventsGrid", 6));
+  (new QVBoxLayout(this))->addWidget(form::gridPlaceholder("EventsGrid"));
 }
 
 }  // namespace zelvox::ui

@@ -81,11 +81,12 @@ inline QListWidget* checkList(const char* name, std::span<const std::string_view
   return l;
 }
 
-// Where a grid editor goes; the grids themselves fill it.
-inline QTableWidget* gridPlaceholder(const char* name, int columns) {
-  auto* t = named(new QTableWidget(0, columns), name);
-  t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  return t;
+// Where a grid editor goes: an empty widget that takes a grid's room in the layout until the
+// grid itself replaces it (no table is built only to be thrown away).
+inline QWidget* gridPlaceholder(const char* name) {
+  auto* w = named(new QWidget, name);
+  w->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  return w;
 }
 
 // A vertical group of check boxes.

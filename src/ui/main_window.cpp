@@ -21,7 +21,6 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -46,6 +45,7 @@
 #include "ui/ethernet_page.h"
 #include "ui/event_codes_page.h"
 #include "ui/events_page.h"
+#include "ui/form_helpers.h"
 #include "ui/general_page.h"
 #include "ui/general_page2.h"
 #include "ui/gprs_page.h"
@@ -118,7 +118,9 @@ QIcon actionIcon(const IconSpec& spec, const QStyle* style) {
   if (spec.fallback == QStyle::SP_CustomBase) {
     return {};
   }
-  return QIcon::fromTheme(QString::fromLatin1(spec.theme), style->standardIcon(spec.fallback));
+  // The style's own icon (read from its image files) only where the desktop's theme has none.
+  const QString name = QString::fromLatin1(spec.theme);
+  return QIcon::hasThemeIcon(name) ? QIcon::fromTheme(name) : style->standardIcon(spec.fallback);
 }
 
 std::filesystem::path toPath(const QString& path) {
@@ -350,12 +352,7 @@ void MainWindow::buildPages() {
   add("TabSheet5", "Geral 2", new GeneralPage2(fields_));
   add("TabSheet6", "Zonas", new ZonesPage(fields_));
   QWidget* users = new QWidget;
-  (new QVBoxLayout(users))->addWidget([] {
-    auto* grid = new QTableWidget(0, 7);
-    grid->setObjectName(QStringLiteral("PassGrid"));
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    return grid;
-  }());
+  (new QVBoxLayout(users))->addWidget(form::gridPlaceholder("PassGrid"));
   add("TabSheet1", "Senhas", users);
   add("TabSheet3", "Comunicação", new CommunicationPage(fields_));
   add("TabSheet9", "PGM", new PgmPage(fields_));
@@ -438,8 +435,8 @@ QSize MainWindow::initialSize() const {
   for (int i = 0; i < tabs->count(); ++i) {
     const QSize hint = tabs->fontMetrics().size(Qt::TextShowMnemonic, tabs->tabText(i));
     const int frame = style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, tabs);
-    tabsWidth += std::max(tabs->isTabVisible(i) ? tabs->tabRect(i).width() : 0,
-                          hint.width() + frame + 4);
+    tabsWidth +=
+        std::max(tabs->isTabVisible(i) ? tabs->tabRect(i).width() : 0, hint.width() + frame + 4);
   }
   content.setWidth(std::max(content.width(), tabsWidth));
   int chrome = menuBar()->sizeHint().height() + statusBar()->sizeHint().height() +

@@ -36,7 +36,7 @@ MessagesPage::MessagesPage(QAction* downloadMessages, QAction* sendMessages, QWi
     const Grid& g = grids[i];
     QGroupBox* box = form::group(g.group, "");
     box->setTitle(fromCp1252(g.texts->caption));
-    (new QVBoxLayout(box))->addWidget(form::gridPlaceholder(g.grid, 2));
+    (new QVBoxLayout(box))->addWidget(form::gridPlaceholder(g.grid));
     layout->addWidget(box, places[i].row, places[i].column, places[i].rowSpan, 1);
     if (std::string_view(g.grid) == "SGNamePGM") {
       box->setVisible(false);  // the panel's PGM names are not edited here

@@ -9,7 +9,7 @@
 namespace zelvox::ui {
 
 ZonesPage::ZonesPage(FieldEditors& f, QWidget* parent) : QWidget(parent) {
-  QTableWidget* grid = form::gridPlaceholder("ZonesGrid", 9);
+  QWidget* grid = form::gridPlaceholder("ZonesGrid");
 
   // Each numeric field under its caption, the check boxes across.
   QGroupBox* settings = FieldEditors::emptyGroupBox("GBZoneSettings");
