@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/no_core_dumps.h"
 #include "ui/cp1252.h"
 #include "ui/program_version.h"
 #include "ui/program_windows.h"
@@ -71,6 +72,8 @@ bool filesOf(const QStringList& args, QStringList& files) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // The memory holds the access password and the users' codes: no core dump of it.
+  zelvox::common::disableCoreDumps();
   int status = 0;
   if (answeredAlone(argc, argv, status)) {
     return status;

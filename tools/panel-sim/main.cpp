@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/no_core_dumps.h"
 #include "sim_options.h"
 #include "sim_server.h"
 #include "sim_world.h"
@@ -16,6 +17,8 @@
 
 int main(int argc, char** argv) {
   using namespace zelvox::sim;
+  // The panels' memory holds access codes (a .KVR file's): no core dump of it.
+  zelvox::common::disableCoreDumps();
   // Termination signals arrive through a descriptor, so the event loop ends cleanly and
   // the modem's symlink is removed.
   sigset_t mask;
