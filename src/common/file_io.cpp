@@ -161,9 +161,10 @@ struct TempFile {
   std::string name;  // empty for an unnamed file
 };
 
-std::error_code openTemp(const std::filesystem::path& target, TempFile& temp) {
+std::error_code openTemp(const std::filesystem::path& target, TempFile& temp,
+                         bool unnamed = true) {
   const std::filesystem::path folder = folderOf(target);
-  int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  int fd = unnamed ? ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600) : -1;
   if (fd >= 0) {
     temp = {fd, {}};
     return {};
@@ -258,24 +259,28 @@ std::error_code writeFileAtomically(const std::filesystem::path& path,
   removeStaleTemps(target.path);
   const mode_t mode = target.existing ? (target.existing->st_mode & 07777) : newFileMode(access);
 
-  TempFile temp;
-  if (const std::error_code ec = openTemp(target.path, temp))
-    return ec;
-  Fd file(temp.fd);
+  // An unnamed file that cannot be given a name (no /proc) is dropped for a named one.
   std::error_code ec;
-  if (!writeAll(file.fd, bytes) || ::fchmod(file.fd, mode) != 0 || ::fsync(file.fd) != 0)
-    ec = lastError();
-  if (!ec)
-    ec = nameTemp(target.path, temp);
-  if (const std::error_code closed = file.close(); !ec)
-    ec = closed;
-  if (!ec && ::rename(temp.name.c_str(), target.path.c_str()) != 0)
-    ec = lastError();
-  if (ec) {
-    if (!temp.name.empty())
+  for (const bool unnamed : {true, false}) {
+    TempFile temp;
+    if ((ec = openTemp(target.path, temp, unnamed)))
+      return ec;
+    const bool wasUnnamed = temp.name.empty();
+    Fd file(temp.fd);
+    if (!writeAll(file.fd, bytes) || ::fchmod(file.fd, mode) != 0 || ::fsync(file.fd) != 0)
+      ec = lastError();
+    if (!ec && (ec = nameTemp(target.path, temp)) && wasUnnamed && ec != std::errc::no_space_on_device)
+      continue;
+    if (const std::error_code closed = file.close(); !ec)
+      ec = closed;
+    if (!ec && ::rename(temp.name.c_str(), target.path.c_str()) != 0)
+      ec = lastError();
+    if (ec && !temp.name.empty())
       ::unlink(temp.name.c_str());
-    return ec;
+    break;
   }
+  if (ec)
+    return ec;
   syncFolder(target.path);
   return {};
 }
@@ -335,6 +340,26 @@ std::error_code writeNewFileAtomically(const std::filesystem::path& path,
   if (!ec)
     syncFolder(path);
   return ec;
+}
+
+std::error_code makePrivateFolder(const std::filesystem::path& path) {
+  std::filesystem::path built;
+  for (const std::filesystem::path& part : path) {
+    built /= part;
+    if (::mkdir(built.c_str(), 0700) == 0) {
+      if (::chmod(built.c_str(), 0700) != 0)
+        return lastError();
+      continue;
+    }
+    if (errno != EEXIST)
+      return lastError();
+  }
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0)
+    return lastError();
+  if (!S_ISDIR(st.st_mode))
+    return std::make_error_code(std::errc::not_a_directory);
+  return {};
 }
 
 }  // namespace zelvox::common

@@ -52,6 +52,10 @@ std::error_code writeNewFileAtomically(const std::filesystem::path& path,
                                        std::span<const std::uint8_t> bytes,
                                        NewFileAccess access = NewFileAccess::Umask);
 
+// Creates the folder, and each missing folder above it, readable by its owner only (0700,
+// whatever the umask). A folder that exists is left as it is.
+std::error_code makePrivateFolder(const std::filesystem::path& path);
+
 }  // namespace zelvox::common
 
 template <>

@@ -130,18 +130,27 @@ ProtectResult PasswordProtector::protect(const QString& password) {
   return result;
 }
 
-std::optional<QString> PasswordProtector::unprotect(const QString& stored) {
-  if (!cryptoReady_ || !stored.startsWith(QLatin1String(kPrefix)))
+std::optional<QString> PasswordProtector::unprotect(const QString& stored, QString* why) {
+  auto fail = [why](const QString& reason) -> std::optional<QString> {
+    if (why)
+      *why = reason;
     return std::nullopt;
+  };
+  if (!cryptoReady_)
+    return fail(QStringLiteral("a biblioteca de criptografia não iniciou"));
+  const QString garbled = QStringLiteral("o valor guardado não é uma senha protegida por este programa");
+  if (!stored.startsWith(QLatin1String(kPrefix)))
+    return fail(garbled);
   const QByteArray text = stored.mid(static_cast<qsizetype>(std::strlen(kPrefix))).toLatin1();
   if (text.size() > kMaxProtectedBytes)
-    return std::nullopt;
+    return fail(garbled);
   auto sealed = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
   if (!sealed || static_cast<std::size_t>(sealed.decoded.size()) < kNonceBytes + kTagBytes)
-    return std::nullopt;
+    return fail(garbled);
   // The format is checked first, so a garbled value never reaches the keychain.
-  if (!ensureKey(false, nullptr))
-    return std::nullopt;
+  ProtectResult noKey;
+  if (!ensureKey(false, &noKey))
+    return fail(noKey.detail);
 
   const auto* nonce = reinterpret_cast<const unsigned char*>(sealed.decoded.constData());
   const std::size_t cipherLength = static_cast<std::size_t>(sealed.decoded.size()) - kNonceBytes;
@@ -152,7 +161,7 @@ std::optional<QString> PasswordProtector::unprotect(const QString& stored) {
       cipherLength, kAssociated, sizeof kAssociated - 1, nonce,
       reinterpret_cast<const unsigned char*>(key_.constData()));
   if (rc != 0)
-    return std::nullopt;
+    return fail(QStringLiteral("a chave encontrada não é a que protegeu a senha"));
   QString password = QString::fromUtf8(plain.constData(), static_cast<qsizetype>(plainLength));
   wipe(plain);
   return password;
@@ -183,6 +192,7 @@ bool PasswordProtector::ensureKey(bool create, ProtectResult* failure) {
         keychainRefused = true;
         break;
       case Lookup::Unavailable:
+      case Lookup::Unsafe:
         keychainDown_ = keychainWhy;
         qCInfo(lcSettings).noquote() << "system keychain not available:" << keychainWhy;
         break;
@@ -190,6 +200,13 @@ bool PasswordProtector::ensureKey(bool create, ProtectResult* failure) {
   } else if (options_.store != KeyStoreChoice::KeyFile) {
     keychainWhy = keychainDown_.value_or(QString());
   }
+  auto fail = [&](ProtectError error, const QString& why) {
+    if (failure) {
+      failure->error = error;
+      failure->detail = why;
+    }
+    return false;
+  };
   if (useFile) {
     const Lookup found = readKeyFile(key, fileWhy);
     if (found == Lookup::Found) {
@@ -198,17 +215,28 @@ bool PasswordProtector::ensureKey(bool create, ProtectResult* failure) {
     }
     if (found != Lookup::NotFound)
       qCWarning(lcSettings).noquote() << "password key file:" << fileWhy;
+    if (found == Lookup::Unsafe)
+      return fail(ProtectError::KeyStoreFailed, fileWhy);
+    if (!create && found != Lookup::NotFound)
+      return fail(ProtectError::KeyStoreFailed,
+                  QStringLiteral("o arquivo de chave %1 não pôde ser lido (%2)")
+                      .arg(options_.keyFilePath, fileWhy));
   }
-  if (!create)
-    return false;
+  if (!create) {
+    if (keychainRefused)
+      return fail(ProtectError::KeyStoreRefused,
+                  QStringLiteral("o acesso ao chaveiro do sistema foi negado (%1)").arg(keychainWhy));
+    if (useKeychain && keychainDown_)
+      return fail(ProtectError::KeyStoreFailed,
+                  QStringLiteral("o chaveiro do sistema não pôde ser consultado (%1)")
+                      .arg(*keychainDown_));
+    return fail(ProtectError::KeyStoreFailed,
+                useFile ? QStringLiteral("a chave da senha não foi encontrada (nem no chaveiro do "
+                                         "sistema nem em %1)")
+                              .arg(options_.keyFilePath)
+                        : QStringLiteral("a chave da senha não foi encontrada no chaveiro do sistema"));
+  }
 
-  auto fail = [&](ProtectError error, const QString& why) {
-    if (failure) {
-      failure->error = error;
-      failure->detail = why;
-    }
-    return false;
-  };
   if (keychainRefused) {
     return fail(ProtectError::KeyStoreRefused,
                 QStringLiteral("o acesso ao chaveiro do sistema foi negado (%1)").arg(keychainWhy));
@@ -228,6 +256,7 @@ bool PasswordProtector::ensureKey(bool create, ProtectResult* failure) {
       case Lookup::NotFound:
       case Lookup::Invalid:
       case Lookup::Unavailable:
+      case Lookup::Unsafe:
         keychainDown_ = keychainWhy;
         qCInfo(lcSettings).noquote() << "system keychain not available:" << keychainWhy;
         break;
@@ -317,13 +346,62 @@ PasswordProtector::Lookup PasswordProtector::writeKeychain(const QByteArray& key
 }
 
 PasswordProtector::Lookup PasswordProtector::readKeyFile(QByteArray& key, QString& why) {
+  // Only a regular file of this user that nobody else can read is a key: a link or a
+  // readable file could have been read, or put there, by someone else.
+  const QString& path = options_.keyFilePath;
+  const int fd = ::open(path.toLocal8Bit().constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    const int err = errno;
+    if (err == ENOENT || err == ENOTDIR)
+      return Lookup::NotFound;
+    if (err == ELOOP) {
+      why = QStringLiteral("o arquivo de chave %1 é uma ligação simbólica e não foi usado; "
+                           "apague-a e grave a senha de novo em Configurações")
+                .arg(path);
+      return Lookup::Unsafe;
+    }
+    why = systemReason(err);
+    return Lookup::Unavailable;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    why = QStringLiteral("o arquivo de chave %1 não é um arquivo comum e não foi usado").arg(path);
+    return Lookup::Unsafe;
+  }
+  if (st.st_uid != ::geteuid()) {
+    ::close(fd);
+    why = QStringLiteral("o arquivo de chave %1 pertence a outro usuário e não foi usado; "
+                         "apague-o e grave a senha de novo em Configurações")
+              .arg(path);
+    return Lookup::Unsafe;
+  }
+  if ((st.st_mode & 077) != 0) {
+    ::close(fd);
+    why = QStringLiteral("o arquivo de chave %1 pode ser lido por outros usuários (permissões "
+                         "%2) e não foi usado; apague-o e grave a senha de novo em Configurações")
+              .arg(path, QString::number(st.st_mode & 0777, 8));
+    return Lookup::Unsafe;
+  }
   std::vector<std::uint8_t> bytes;
-  const std::filesystem::path path = options_.keyFilePath.toStdString();
-  const std::error_code ec = common::readWholeFile(path, bytes, kMaxKeyFileBytes);
-  if (ec == std::errc::no_such_file_or_directory)
-    return Lookup::NotFound;
-  if (ec) {
-    why = detail::systemErrorText(ec);
+  std::uint8_t chunk[512];
+  bool failed = false;
+  while (bytes.size() < kMaxKeyFileBytes) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      failed = true;
+    if (n <= 0)
+      break;
+    bytes.insert(bytes.end(), chunk, chunk + n);
+  }
+  const int err = errno;
+  sodium_memzero(chunk, sizeof chunk);
+  ::close(fd);
+  if (failed) {
+    sodium_memzero(bytes.data(), bytes.size());
+    why = systemReason(err);
     return Lookup::Unavailable;
   }
   QByteArray text(reinterpret_cast<const char*>(bytes.data()),
@@ -340,7 +418,7 @@ PasswordProtector::Lookup PasswordProtector::readKeyFile(QByteArray& key, QStrin
 
 PasswordProtector::Lookup PasswordProtector::createKeyFile(QByteArray& key, QString& why) {
   const QFileInfo info(options_.keyFilePath);
-  if (!QDir().mkpath(info.absolutePath())) {
+  if (common::makePrivateFolder(info.absolutePath().toStdString())) {
     why = QStringLiteral("não foi possível criar a pasta %1").arg(info.absolutePath());
     return Lookup::Unavailable;
   }

@@ -57,8 +57,9 @@ class PasswordProtector {
   ProtectResult protect(const QString& password);
 
   // The clear password of a protected value, or nothing when the value is not
-  // one this program wrote or the key is not available.
-  std::optional<QString> unprotect(const QString& stored);
+  // one this program wrote or the key is not available; then `why` (when given)
+  // says which, in Portuguese, for the user's message.
+  std::optional<QString> unprotect(const QString& stored, QString* why = nullptr);
 
   // The store the key was found in or written to; None until then.
   KeyStoreKind storeInUse() const { return inUse_; }
@@ -66,8 +67,11 @@ class PasswordProtector {
   const PasswordProtectorOptions& options() const { return options_; }
 
  private:
-  enum class Lookup { Found, NotFound, Invalid, Unavailable, Refused };
+  // Unsafe: a key file that others could have read or replaced (a symbolic link, another
+  // user's file, a file readable by group or others); it is neither used nor overwritten.
+  enum class Lookup { Found, NotFound, Invalid, Unavailable, Refused, Unsafe };
 
+  // Without create, a failure's detail says why no key could be had.
   bool ensureKey(bool create, ProtectResult* failure);
   Lookup readKeychain(QByteArray& key, QString& why);
   Lookup writeKeychain(const QByteArray& key, QString& why);

@@ -38,6 +38,10 @@ struct ProgramSettings {
   QString LocalReceiverIP = QStringLiteral("1");  // "0": the receiver runs elsewhere
   SerialSettings Serial;
   FactoryDefaults Factory;
+  // Why the stored password could not be read (the key store cannot be reached, the key
+  // file was refused, the value does not decrypt); empty when it was read or there is none.
+  // PanelPassword is then empty: no password the user did not choose is sent.
+  QString PasswordUnreadable;
 
   bool modemEnabled() const { return ModemDisabled == QLatin1String("0"); }
   bool receiverIsLocal() const { return LocalReceiverIP != QLatin1String("0"); }

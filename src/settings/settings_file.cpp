@@ -123,6 +123,10 @@ QString SaveResult::message() const {
   return QStringLiteral("Não foi possível gravar o arquivo de configurações: %1").arg(reason);
 }
 
+QString storedPasswordUnreadableText(const QString& reason, const QString& advice) {
+  return QStringLiteral("A senha guardada não pôde ser lida: %1. %2").arg(reason, advice);
+}
+
 QString defaultSettingsPath() {
   const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
   return QDir(base).filePath(QString::fromLatin1(kFolderName) + QLatin1Char('/') +
@@ -161,16 +165,21 @@ bool readIni(const QString& path, IniText& ini) {
 // A password is six clear digits (from an older install) or a value this program
 // protected; anything else counts as absent.
 std::optional<QString> SettingsFile::storedPassword(const IniText& ini, const char* section,
-                                                    const char* key) {
+                                                    const char* key, QString* unreadable) {
   const std::optional<QString> stored = ini.get(section, key);
-  if (!stored)
+  if (!stored || stored->isEmpty())
     return std::nullopt;
   if (isClearPassword(*stored))
     return stored;
-  std::optional<QString> clear = protector_.unprotect(*stored);
+  QString why;
+  std::optional<QString> clear = protector_.unprotect(*stored, &why);
   if (clear && isClearPassword(*clear))
     return clear;
-  qCWarning(lcSettings) << "the stored" << key << "cannot be decrypted; using the default";
+  if (clear)
+    why = QStringLiteral("o valor guardado não é uma senha de seis dígitos");
+  qCWarning(lcSettings).noquote() << "the stored" << key << "cannot be read:" << why;
+  if (unreadable)
+    *unreadable = why;
   return std::nullopt;
 }
 
@@ -207,8 +216,16 @@ ProgramSettings SettingsFile::load() {
 
   settings.Factory = factoryDefaults(ini);
   const FactoryDefaults& factory = settings.Factory;
-  settings.PanelPassword =
-      storedPassword(ini, kGeneral, "Password").value_or(factory.AccessPassword);
+  // The factory password only when the settings hold none: a stored one that cannot be read
+  // leaves the password empty (the login then waits for one the user gives) and says why.
+  if (std::optional<QString> stored =
+          storedPassword(ini, kGeneral, "Password", &settings.PasswordUnreadable)) {
+    settings.PanelPassword = *stored;
+  } else if (settings.PasswordUnreadable.isEmpty()) {
+    settings.PanelPassword = factory.AccessPassword;
+  } else {
+    settings.PanelPassword.clear();
+  }
   auto text = [&](const char* section, const char* key, QString& field) {
     if (std::optional<QString> value = ini.get(section, key))
       field = *value;
@@ -308,14 +325,15 @@ SaveResult SettingsFile::save(const ProgramSettings& settings) {
     return result;
   }
   const QString folder = QFileInfo(path_).absolutePath();
-  if (!QDir().mkpath(folder)) {
+  if (common::makePrivateFolder(folder.toStdString())) {
     result.error = SaveError::CannotWrite;
     result.reason = QStringLiteral("não foi possível criar a pasta %1").arg(folder);
     return result;
   }
   const std::error_code writeError = common::writeFileAtomically(
       path_.toStdString(),
-      std::span(reinterpret_cast<const std::uint8_t*>(out.data()), out.size()));
+      std::span(reinterpret_cast<const std::uint8_t*>(out.data()), out.size()),
+      common::NewFileAccess::OwnerOnly);
   if (writeError) {
     result.error = SaveError::CannotWrite;
     result.reason = detail::systemErrorText(writeError);

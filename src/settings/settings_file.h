@@ -30,6 +30,10 @@ struct SaveResult {
   QString message() const;
 };
 
+// "A senha guardada não pôde ser lida: <reason>. <advice>": the notice for a stored password
+// that cannot be read (PasswordUnreadable); the advice says what to do where it is shown.
+QString storedPasswordUnreadableText(const QString& reason, const QString& advice);
+
 // settings2000.ini in the user's configuration folder (~/.config/zelvox/),
 // shared by every program of the suite.
 QString defaultSettingsPath();
@@ -43,8 +47,9 @@ class SettingsFile {
 
   const QString& path() const { return path_; }
 
-  // Reads the settings. Never fails: a missing, unreadable or garbled file or
-  // key gives the default (logged as a warning where something was wrong).
+  // Reads the settings. Never fails: a missing, unreadable or garbled file gives
+  // the defaults (logged as a warning where something was wrong). A stored
+  // password that cannot be read gives no password and PasswordUnreadable.
   ProgramSettings load();
 
   // Only the [Factory] section, for building a fresh configuration: it does not touch the
@@ -61,8 +66,10 @@ class SettingsFile {
   PasswordProtector& protector() { return protector_; }
 
  private:
+  // The password under the key; nothing when there is none or it cannot be read, and then
+  // why in `unreadable` (when given), which stays empty for an absent key.
   std::optional<QString> storedPassword(const detail::IniText& ini, const char* section,
-                                        const char* key);
+                                        const char* key, QString* unreadable = nullptr);
   FactoryDefaults factoryDefaults(const detail::IniText& ini);
 
   QString path_;

@@ -2,6 +2,9 @@
 #include <sys/stat.h>
 
 #include <QDir>
+#include <QFile>
+#include <functional>
+#include <unistd.h>
 #include <QUuid>
 #include <QtGlobal>
 #include <vector>
@@ -112,6 +115,7 @@ TEST_F(PasswordProtectorTest, MissingOrBrokenKeyFile) {
 
   // A key file that holds no key is replaced when a password is next protected.
   writeBytes(keyPath(), "not a key\n");
+  ASSERT_TRUE(QFile::setPermissions(keyPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
   {
     PasswordProtector protector(fileOptions());
     EXPECT_EQ(protector.unprotect(stored), std::nullopt);
@@ -131,6 +135,103 @@ TEST_F(PasswordProtectorTest, MissingOrBrokenKeyFile) {
     EXPECT_TRUE(failed.detail.contains(keyPath())) << failed.detail.toStdString();
     EXPECT_TRUE(QFileInfo(keyPath()).isDir());
   }
+}
+
+TEST_F(PasswordProtectorTest, AKeyFileOthersCouldReadOrReplaceIsRefusedAndNeverOverwritten) {
+  ProgramSettings s;
+  s.PanelPassword = QStringLiteral("864209");
+  ASSERT_TRUE(makeFile().save(s).ok());
+  const QByteArray key = readBytes(keyPath());
+  const QString elsewhere = filePath(QStringLiteral("elsewhere.key"));
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    QString why;
+  };
+  const Case cases[] = {
+      {"readable by others",
+       [&] { ASSERT_EQ(::chmod(keyPath().toLocal8Bit().constData(), 0644), 0); },
+       QStringLiteral("pode ser lido por outros usuários (permissões 644)")},
+      {"readable by the group",
+       [&] { ASSERT_EQ(::chmod(keyPath().toLocal8Bit().constData(), 0640), 0); },
+       QStringLiteral("permissões 640")},
+      {"a symbolic link to a private file",
+       [&] {
+         writeBytes(elsewhere, key);
+         ASSERT_EQ(::chmod(elsewhere.toLocal8Bit().constData(), 0600), 0);
+         ASSERT_TRUE(QFile::remove(keyPath()));
+         ASSERT_TRUE(QFile::link(elsewhere, keyPath()));
+       },
+       QStringLiteral("é uma ligação simbólica")},
+      {"another user's file",
+       [&] {
+         if (::geteuid() != 0)
+           GTEST_SKIP() << "only root can give a file away";
+         ASSERT_EQ(::chown(keyPath().toLocal8Bit().constData(), 65534, 65534), 0);
+       },
+       QStringLiteral("pertence a outro usuário")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(keyPath());
+    QFile::remove(elsewhere);
+    writeBytes(keyPath(), key);
+    ASSERT_EQ(::chmod(keyPath().toLocal8Bit().constData(), 0600), 0);
+    c.arrange();
+    const ProgramSettings loaded = makeFile().load();
+    EXPECT_EQ(loaded.PanelPassword, QString());
+    EXPECT_TRUE(loaded.PasswordUnreadable.contains(c.why)) << loaded.PasswordUnreadable.toStdString();
+    // Saving a password does not replace the refused file with a key of its own.
+    const SaveResult saved = makeFile().save(s);
+    EXPECT_EQ(saved.error, SaveError::CannotProtect);
+    EXPECT_TRUE(saved.reason.contains(c.why)) << saved.reason.toStdString();
+    EXPECT_EQ(readBytes(keyPath()), key);
+  }
+}
+
+TEST_F(PasswordProtectorTest, TheFolderAndTheFilesArePrivateWhateverTheUmask) {
+  const mode_t before = ::umask(0);
+  const QString folder = filePath(QStringLiteral("new/zelvox"));
+  SettingsFile file(QDir(folder).filePath(QStringLiteral("settings2000.ini")), keyFileOnly());
+  ProgramSettings s;
+  s.PanelPassword = QStringLiteral("864209");
+  const SaveResult saved = file.save(s);
+  ::umask(before);
+  ASSERT_TRUE(saved.ok()) << saved.reason.toStdString();
+  struct Case {
+    QString path;
+    mode_t mode;
+  };
+  for (const Case& c : {Case{filePath(QStringLiteral("new")), 0700}, Case{folder, 0700},
+                        Case{file.path(), 0600},
+                        Case{QDir(folder).filePath(QStringLiteral("settings2000.key")), 0600}}) {
+    SCOPED_TRACE(c.path.toStdString());
+    struct stat st {};
+    ASSERT_EQ(::stat(c.path.toLocal8Bit().constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, c.mode);
+  }
+}
+
+TEST_F(PasswordProtectorTest, AKeychainThatCannotBeReachedIsNamedAsTheReason) {
+  // As under cron: no session bus, the key kept in the keychain. The stored password is not
+  // replaced by the factory one.
+  PasswordProtectorOptions keychainOnly;
+  keychainOnly.store = KeyStoreChoice::SystemKeychain;
+  keychainOnly.keychainKey = QUuid::createUuid().toString();
+  keychainOnly.keychainTimeout = std::chrono::milliseconds(2000);
+  const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+  qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+  writeIni("[General]\nPassword=v1:" + QByteArray(60, 'A') + "\n");
+  const ProgramSettings loaded = SettingsFile(iniPath(), keychainOnly).load();
+  if (bus.isNull())
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+  else
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
+  EXPECT_EQ(loaded.PanelPassword, QString());
+  EXPECT_TRUE(loaded.PasswordUnreadable.contains(QStringLiteral("chaveiro do sistema")))
+      << loaded.PasswordUnreadable.toStdString();
+  EXPECT_TRUE(storedPasswordUnreadableText(loaded.PasswordUnreadable, QStringLiteral("Faça X."))
+                  .startsWith(QStringLiteral("A senha guardada não pôde ser lida: ")));
 }
 
 // Without a session bus the keychain fails at once: the automatic choice falls
@@ -169,7 +270,7 @@ TEST_F(PasswordProtectorTest, PasswordAndKeyNeverReachTheLog) {
   SettingsFile file = makeFile();
   ASSERT_TRUE(file.save(s).ok());
   writeIni(readBytes(iniPath()).replace("Password=", "Password=x"));  // now undecryptable
-  EXPECT_EQ(makeFile().load().PanelPassword, QStringLiteral("502413"));
+  EXPECT_EQ(makeFile().load().PanelPassword, QString());
   const QString key = QString::fromLatin1(readBytes(keyPath()).trimmed());
   ASSERT_FALSE(key.isEmpty());
   ASSERT_FALSE(log.messages().isEmpty());

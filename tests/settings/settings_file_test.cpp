@@ -139,27 +139,39 @@ TEST_F(SettingsFileTest, StoredPasswordForms) {
     ASSERT_TRUE(r.ok()) << r.detail.toStdString();
     foreign = r.value;
   }
+  // A value that is there but cannot be read gives no password (the factory one would be a
+  // password the user did not choose) and says why; only a missing one gives the factory's.
+  const QString garbled = QStringLiteral("não é uma senha protegida");
   struct Case {
     QString value;
     QString expected;
+    QString why;  // a part of PasswordUnreadable; empty: none
   };
   const Case cases[] = {
-      {QStringLiteral("654321"), QStringLiteral("654321")},  // clear digits of an older install
-      {QStringLiteral("000000"), QStringLiteral("000000")},
-      {QStringLiteral("12345"), QStringLiteral("502413")},
-      {QStringLiteral("1234567"), QStringLiteral("502413")},
-      {QStringLiteral("12a456"), QStringLiteral("502413")},
-      {QString(), QStringLiteral("502413")},
-      {QStringLiteral("v1:"), QStringLiteral("502413")},
-      {QStringLiteral("v1:!!!not base64!!!"), QStringLiteral("502413")},
-      {QStringLiteral("v1:AAAAAAAA"), QStringLiteral("502413")},
-      {foreign, QStringLiteral("502413")},
+      {QStringLiteral("654321"), QStringLiteral("654321"), {}},  // clear digits of an older install
+      {QStringLiteral("000000"), QStringLiteral("000000"), {}},
+      {QString(), QStringLiteral("502413"), {}},
+      {QStringLiteral("12345"), {}, garbled},
+      {QStringLiteral("1234567"), {}, garbled},
+      {QStringLiteral("12a456"), {}, garbled},
+      {QStringLiteral("v1:"), {}, garbled},
+      {QStringLiteral("v1:!!!not base64!!!"), {}, garbled},
+      {QStringLiteral("v1:AAAAAAAA"), {}, garbled},
+      {foreign, {}, QStringLiteral("a chave da senha não foi encontrada")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value.toStdString());
     writeIni("[General]\nPassword=" + c.value.toLatin1() + "\n");
-    EXPECT_EQ(makeFile().load().PanelPassword, c.expected);
+    const ProgramSettings loaded = makeFile().load();
+    EXPECT_EQ(loaded.PanelPassword, c.expected);
+    if (c.why.isEmpty()) {
+      EXPECT_TRUE(loaded.PasswordUnreadable.isEmpty()) << loaded.PasswordUnreadable.toStdString();
+    } else {
+      EXPECT_TRUE(loaded.PasswordUnreadable.contains(c.why)) << loaded.PasswordUnreadable.toStdString();
+    }
   }
+  writeIni("[General]\nModemModel=1\n");
+  EXPECT_EQ(makeFile().load().PanelPassword, QStringLiteral("502413"));
 }
 
 TEST_F(SettingsFileTest, FactoryValuesCanBeOverridden) {

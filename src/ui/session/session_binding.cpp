@@ -83,7 +83,7 @@ struct SessionBinding::Parts {
     });
     engine = std::make_unique<link::LinkEngine>(link::LinkEngine::Dependencies{
         pump, serial, tcp, window, trace,
-        [this] { return linkSettingsOf(settingsFile.load(), options); },
+        [this, &main] { return linkSettingsOf(loadSettings(main), options); },
         // "Neste computador": the account route reaches the receiver on loopback.
         [] { return link::LocalReceiverAddress(); }});
     transfers = std::make_unique<link::BlockTransfers>(*engine, hooks, main.configImage());
@@ -91,7 +91,23 @@ struct SessionBinding::Parts {
                                                         [this] { window.activateOnlinePage(); });
   }
 
+  // The settings as the link takes them at each modem start. A stored password that cannot
+  // be read leaves the connect dialog's password empty, and the user is told why (once per
+  // reason, from the event loop).
+  settings::ProgramSettings loadSettings(MainWindow& main) {
+    settings::ProgramSettings loaded = settingsFile.load();
+    if (!loaded.PasswordUnreadable.isEmpty() && loaded.PasswordUnreadable != toldUnreadable) {
+      toldUnreadable = loaded.PasswordUnreadable;
+      const QString text = settings::storedPasswordUnreadableText(
+          loaded.PasswordUnreadable,
+          QStringLiteral("Digite a senha ao conectar e grave-a de novo em Configurações."));
+      QTimer::singleShot(0, &main, [&main, text] { main.ShowNotice(text); });
+    }
+    return loaded;
+  }
+
   Options options;
+  QString toldUnreadable;
   settings::SettingsFile settingsFile;
   online::OnlineMonitor monitor;
   link::QtEventPump pump;
