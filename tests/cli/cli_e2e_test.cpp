@@ -1,6 +1,7 @@
 // zelvox-cli end to end: the real executable against zelvox-panel-sim over
 // loopback TCP (direct and receiver routes) and a pseudo-terminal (modem).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -22,6 +23,7 @@
 #include "archive/panel_archive.h"
 #include "image/editor_sync.h"
 #include "image/kvr_file.h"
+#include "settings/password_protector.h"
 
 namespace zelvox::cli {
 namespace {
@@ -138,7 +140,11 @@ class CliEndToEnd : public ::testing::Test {
     return dir_.filePath(QString::fromUtf8(name)).toStdString();
   }
 
-  CliResult cli(QStringList args, int timeoutMs = 90000) {
+  // Runs zelvox-cli; `input` is its standard input, `outFile` (when given) takes its
+  // standard output, `extraEnv` is added to its environment.
+  CliResult cli(QStringList args, int timeoutMs = 90000, const QByteArray& input = {},
+                const QString& outFile = {},
+                const std::vector<std::pair<QString, QString>>& extraEnv = {}) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.filePath(QStringLiteral("config")));
@@ -146,8 +152,14 @@ class CliEndToEnd : public ::testing::Test {
     env.insert(QStringLiteral("XDG_DATA_HOME"), dir_.filePath(QStringLiteral("data")));
     env.insert(QStringLiteral("HOME"), dir_.path());
     env.remove(QStringLiteral("QT_LOGGING_RULES"));
+    for (const auto& [name, value] : extraEnv)
+      env.insert(name, value);
     p.setProcessEnvironment(env);
+    if (!outFile.isEmpty())
+      p.setStandardOutputFile(outFile);
     p.start(kCli, args);
+    p.write(input);
+    p.closeWriteChannel();
     CliResult r;
     if (!p.waitForFinished(timeoutMs)) {
       p.kill();
@@ -419,6 +431,72 @@ TEST_F(CliEndToEnd, TheWindowsSettingsFileGivesPasswordAndReceiver) {
     const CliResult wrong = cli(
         q({"--account", "4321", "--port", sim.port("receiver"), "--password", "502413", "status"}));
     EXPECT_EQ(wrong.exitCode, 1);
+  }
+}
+
+TEST_F(CliEndToEnd, PasswordSourcesForScriptsAndAStoredPasswordThatCannotBeRead) {
+  Simulator sim({"--tcp", "0", "--password", "654321"});
+  ASSERT_TRUE(sim.ready());
+  const QStringList status = q({"--host", "127.0.0.1", "--port", sim.port("tcp"), "status"});
+  const std::string secret = path("secret");
+  std::ofstream(secret) << "654321\n";
+  struct Case {
+    const char* what;
+    mode_t mode;
+    QStringList options;
+    QByteArray input;
+    int exitCode;
+    const char* notice;
+  };
+  const Case cases[] = {
+      {"a private file", 0600, q({"--password-file", secret}), {}, 0, ""},
+      {"a file others can read", 0644, q({"--password-file", secret}), {}, 2, "foi recusado"},
+      {"a file the group can read", 0640, q({"--password-file", secret}), {}, 2, "foi recusado"},
+      {"standard input", 0600, q({"--password", "-"}), "654321\n", 0, ""},
+      {"standard input with CR LF", 0600, q({"--password", "-"}), "654321\r\n", 0, ""},
+      {"five digits on standard input", 0600, q({"--password", "-"}), "65432\n", 2,
+       "não tem seis dígitos"},
+      {"nothing on standard input", 0600, q({"--password", "-"}), {}, 2, "Nenhuma senha"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(::chmod(secret.c_str(), c.mode), 0);
+    const CliResult r = cli(QStringList(c.options) << status, 90000, c.input);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+    EXPECT_NE(r.err.find(c.notice), std::string::npos) << r.err;
+  }
+
+  // The key of the stored password is in the keychain, which cannot be reached (cron, SSH):
+  // the run stops before calling the panel instead of trying the factory password.
+  QString stored;
+  {
+    settings::PasswordProtectorOptions elsewhere;
+    elsewhere.store = settings::KeyStoreChoice::KeyFile;
+    elsewhere.keyFilePath = dir_.filePath(QStringLiteral("elsewhere.key"));
+    stored = settings::PasswordProtector(elsewhere).protect(QStringLiteral("654321")).value;
+  }
+  std::filesystem::create_directories(path("config/zelvox"));
+  std::ofstream(path("config/zelvox/settings2000.ini")) << "[General]\nPassword=" << stored.toStdString() << "\n";
+  const std::vector<std::pair<QString, QString>> noBus = {
+      {QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/bus")}};
+  const CliResult unreadable = cli(status, 90000, {}, {}, noBus);
+  EXPECT_EQ(unreadable.exitCode, 1);
+  EXPECT_NE(unreadable.err.find("A senha guardada não pôde ser lida: "), std::string::npos)
+      << unreadable.err;
+  EXPECT_NE(unreadable.err.find("--password-file"), std::string::npos) << unreadable.err;
+  EXPECT_EQ(unreadable.err.find("Verifique a senha"), std::string::npos) << unreadable.err;
+  ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+  EXPECT_EQ(cli(q({"--password-file", secret}) << status, 90000, {}, {}, noBus).exitCode, 0);
+}
+
+TEST_F(CliEndToEnd, OutputThatCannotBeWrittenIsAFileError) {
+  const std::string file = path("x.kvr");
+  ASSERT_EQ(cli(q({"new", file})).exitCode, 0);
+  for (const QStringList& args : {q({"show", file}), q({"show", "--json", file}), q({"--help"})}) {
+    SCOPED_TRACE(args.join(' ').toStdString());
+    const CliResult r = cli(args, 90000, {}, QStringLiteral("/dev/full"));
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_NE(r.err.find("não foi possível escrever a saída"), std::string::npos) << r.err;
   }
 }
 

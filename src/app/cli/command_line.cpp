@@ -107,6 +107,7 @@ enum class OptionId {
   Modem,
   Phone,
   Password,
+  PasswordFile,
   Port,
   TimeoutScale,
   Json,
@@ -129,7 +130,7 @@ struct OptionInfo {
   unsigned commandOption;  // kNoOption: a global option
 };
 
-constexpr std::array<OptionInfo, 22> kOptions{{
+constexpr std::array<OptionInfo, 23> kOptions{{
     {"--help", OptionId::Help, false, kNoOption},
     {"-h", OptionId::Help, false, kNoOption},
     {"--version", OptionId::Version, false, kNoOption},
@@ -139,6 +140,7 @@ constexpr std::array<OptionInfo, 22> kOptions{{
     {"--modem", OptionId::Modem, true, kNoOption},
     {"--phone", OptionId::Phone, true, kNoOption},
     {"--password", OptionId::Password, true, kNoOption},
+    {"--password-file", OptionId::PasswordFile, true, kNoOption},
     {"--port", OptionId::Port, true, kNoOption},
     {"--timeout-scale", OptionId::TimeoutScale, true, kNoOption},
     {"--json", OptionId::Json, false, kJson},
@@ -252,9 +254,24 @@ std::string applyOption(const OptionInfo& o, const std::string& value, CommandLi
       }
       return "--phone takes digits and , * #";
     case OptionId::Password:
+      if (line.passwordFile)
+        return "--password and --password-file exclude each other";
+      if (value == "-") {
+        line.passwordFromStdin = true;
+        line.password.reset();
+        return {};
+      }
       if (value.size() != 6 || !common::allDigits(value))
-        return "--password takes six digits";
+        return "--password takes six digits, or - to read them from standard input";
       line.password = value;
+      line.passwordFromStdin = false;
+      return {};
+    case OptionId::PasswordFile:
+      if (line.password || line.passwordFromStdin)
+        return "--password and --password-file exclude each other";
+      if (value.empty())
+        return "--password-file needs a file name";
+      line.passwordFile = value;
       return {};
     case OptionId::Port: {
       const auto port = parseNumber<unsigned>(value);
@@ -482,7 +499,7 @@ bool needsPanel(Command command) {
 
 std::string helpText() {
   std::string text =
-      "Usage: zelvox-cli [route] [--password DIGITS] [--port N] [--timeout-scale F] COMMAND "
+      "Usage: zelvox-cli [route] [--password DIGITS|-] [--port N] [--timeout-scale F] COMMAND "
       "[ARGS]\n"
       "\n"
       "Programs and watches Vantrel KVR alarm panels from scripts, and reads the\n"
@@ -499,6 +516,9 @@ std::string helpText() {
       "  --password DIGITS             the panel's six-digit access password (default: the\n"
       "                                one stored, protected, in the settings; other users\n"
       "                                of this computer can see a command line)\n"
+      "  --password -                  read the password from the first line of standard input\n"
+      "  --password-file FILE          read it from the first line of FILE, which must be\n"
+      "                                readable by its owner only (chmod 600)\n"
       "  --port N                      TCP port of the direct or receiver route\n"
       "  --timeout-scale F             multiplies every time-out of the link (default 1)\n"
       "  --archive DIR                 the panel archive's folder (default\n"

@@ -63,7 +63,9 @@ struct Route {
 struct CommandLine {
   Command command = Command::Help;
   Route route;
-  std::optional<std::string> password;  // six digits
+  std::optional<std::string> password;      // six digits
+  bool passwordFromStdin = false;           // --password -: one line of standard input
+  std::optional<std::string> passwordFile;  // --password-file: its first line
   std::optional<std::uint16_t> port;
   double timeoutScale = 1.0;
   std::vector<std::string> args;  // the command's own arguments

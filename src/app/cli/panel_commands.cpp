@@ -19,6 +19,8 @@
 #include "app/cli/interrupt_watch.h"
 #include "app/cli/interrupted_store.h"
 #include "app/cli/scaled_event_pump.h"
+#include "common/file_io.h"
+#include "common/file_messages.h"
 #include "events/event_code_file.h"
 #include "events/event_file.h"
 #include "image/config_blocks.h"
@@ -230,32 +232,30 @@ class PanelRun {
       }
       case Command::DownloadMessages: {
         std::error_code ec;
-        if (fs::exists(fs::path(args[0]), ec))
-          return readKvr(args[0], input, console_);
-        return writableFolder(args[0]);
+        if (fs::exists(fs::path(args[0]), ec) && !readKvr(args[0], input, console_))
+          return false;
+        return writableTarget(args[0], image::kKvrFileSize);
       }
       case Command::Backup:
         // No file: the backup goes into the panel archive only (backup-all without --out).
-        return args[0].empty() || writableFolder(args[0]);
+        return args[0].empty() || writableTarget(args[0], image::kKvrFileSize);
       case Command::DownloadConfig:
+        return writableTarget(args[0], image::kKvrFileSize);
       case Command::DownloadEvents:
+        return writableTarget(args[0], events::EventBuffer::kSize);
       case Command::DownloadCodes:
-        return writableFolder(args[0]);
+        return writableTarget(args[0], events::CefStaging::kSize);
       default:
         return true;
     }
   }
 
-  // A download that could not be saved would be lost: the output's folder is
-  // checked before the panel is called.
-  bool writableFolder(const std::string& file) {
-    fs::path folder = fs::path(file).parent_path();
-    if (folder.empty())
-      folder = ".";
-    std::error_code ec;
-    if (!fs::is_directory(folder, ec) || ::access(folder.c_str(), W_OK) != 0)
-      return fail("Não foi possível gravar o arquivo \"" + file +
-                  "\": a pasta não existe ou não permite gravação.");
+  // A download that could not be saved would be lost: the file it goes to (a folder, a
+  // read-only file, a FIFO, a full disk, a folder that cannot be written) is checked before
+  // the panel is called.
+  bool writableTarget(const std::string& file, std::size_t bytes) {
+    if (const std::error_code ec = common::checkWritable(fs::path(file), bytes))
+      return fail(common::writeFailedText(fs::path(file), ec));
     return true;
   }
 
