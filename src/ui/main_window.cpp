@@ -34,6 +34,7 @@
 #include "image/default_image.h"
 #include "image/editor_item_lists.h"
 #include "image/kvr_file.h"
+#include "image/model_table.h"
 #include "messages/message_area.h"
 #include "settings/settings_file.h"
 #include "settings/settings_for_layers.h"
@@ -76,7 +77,7 @@ struct ActionSpec {
   bool enabled;
 };
 
-constexpr std::array<ActionSpec, 14> kActions{{
+constexpr std::array<ActionSpec, 17> kActions{{
     {"OpenConfig", "&Abrir", "&Abrir configurações...",
      "Abrir arquivo de configurações de centrais", 0, true},
     {"SaveConfig", "&Abrir", "&Salvar configurações...",
@@ -91,6 +92,12 @@ constexpr std::array<ActionSpec, 14> kActions{{
     {"EventsDownload", "&Comunicação", "Baixar &eventos", "", 9, false},
     {"dwnmsgs", "&Comunicação", "Baixar Mensagens", "", -1, true},
     {"ActSendMessages", "&Comunicação", "Enviar Mensagens", "", -1, true},
+    {"DownloadAll", "&Comunicação", "Baixar &tudo",
+     "Baixar configurações, mensagens e códigos de eventos", -1, false},
+    {"UploadAll", "&Comunicação", "Enviar t&udo",
+     "Enviar configurações, mensagens e códigos de eventos", -1, false},
+    {"PanelHistory", "&Comunicação", "&Histórico do painel...",
+     "Versões guardadas de cada painel: abrir, comparar, salvar", -1, true},
     {"About", "&Ajuda", "&Sobre...", "", 4, true},
     {"Action1", "&Ajuda", "Debug", "", -1, true},
 }};
@@ -300,6 +307,11 @@ void MainWindow::buildMenusAndToolbars() {
   comm->addAction(action(QStringLiteral("ConfigDownload")));
   comm->addAction(action(QStringLiteral("ConfigUpload")));
   alias(comm, "EventsDownload", "B&aixar eventos");
+  comm->addSeparator();
+  comm->addAction(action(QStringLiteral("DownloadAll")));
+  comm->addAction(action(QStringLiteral("UploadAll")));
+  comm->addSeparator();
+  comm->addAction(action(QStringLiteral("PanelHistory")));
 
   QMenu* help = bar->addMenu(fromUtf8("A&juda"));
   help->addAction(action(QStringLiteral("About")));
@@ -594,6 +606,19 @@ void MainWindow::ShowEEPROM() {
   showState();
 }
 
+image::ConfigImage MainWindow::editorsImage(image::UpdateResult& result) {
+  collectState();
+  image::EditorState state = state_;
+  image::ConfigImage image = image_;
+  result = image::UpdateEEPROM(state, image, session_);
+  messages::UpdateMessages(state.names, image);
+  return image;
+}
+
+QString MainWindow::askConfigSavePath() {
+  return chooseFile(true, configKind());
+}
+
 image::UpdateResult MainWindow::UpdateEEPROM() {
   collectState();
   PageControl1_->setCurrentIndex(0);
@@ -730,6 +755,7 @@ bool MainWindow::openConfigFile(const QString& path) {
       showFileError(fromUtf8(r.message));
       return false;
     }
+    openedFileModel_ = image::modelByIndex(image_.model).index;
     setConfigFile(path);
   }
   // Cancelled or not, the editors show the image as it now is.

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <span>
 
 #include "events/event_buffer.h"
@@ -119,6 +120,20 @@ class MainWindow : public QMainWindow {
   const events::EventBuffer& eventBuffer() const { return events_; }
   // Events downloaded from the panel (its ring and next-slot byte) into the list.
   void EventsDownloaded(std::span<const std::uint8_t> ring, std::uint8_t eventLogIndex);
+  // The model index of the configuration file opened into the editors, until a
+  // download replaces what they hold; none when they hold no file.
+  std::optional<int> openedFileModel() const { return openedFileModel_; }
+  void forgetOpenedFileModel() { openedFileModel_.reset(); }
+  // The image the editors would write, without storing it: the image with the
+  // editors' values (and names) written back under the session's rules.
+  image::ConfigImage editorsImage(image::UpdateResult& result);
+  // The save dialog of a configuration file; empty when cancelled.
+  QString askConfigSavePath();
+  // The open actions after the dialog: an empty path (cancelled) only refreshes
+  // the editors. True when the file was read.
+  bool openConfigFile(const QString& path);
+  bool openEventsFile(const QString& path);
+  bool openCodesFile(const QString& path);
   // The configuration file last opened or saved; empty for none.
   const QString& configFile() const { return configFile_; }
 
@@ -154,11 +169,6 @@ class MainWindow : public QMainWindow {
   void focusEditor(const QString& name);
   void setConfigFile(const QString& path);
   QString chooseFile(bool saving, const FileKind& kind);
-  // The open actions after the dialog: an empty path (cancelled) only refreshes
-  // the editors. True when the file was read.
-  bool openConfigFile(const QString& path);
-  bool openEventsFile(const QString& path);
-  bool openCodesFile(const QString& path);
   void showPage(const char* tabSheet);
 
   Options options_;
@@ -182,6 +192,7 @@ class MainWindow : public QMainWindow {
   QStringList activityTexts_{QStringLiteral("Pronto")};
   QMap<QString, QString> lastFolder_;  // per file kind (suffix)
   QString configFile_;
+  std::optional<int> openedFileModel_;
   bool showing_ = false;  // the widgets are being filled from the record
 };
 

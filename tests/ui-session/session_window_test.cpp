@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +24,7 @@
 #include <memory>
 #include <vector>
 
+#include "archive/panel_archive.h"
 #include "e2e/sim_process.h"
 #include "image/default_image.h"
 #include "image/editor_sync.h"
@@ -29,6 +32,7 @@
 #include "link/engine/link_engine.h"
 #include "messages/message_area.h"
 #include "online/online_monitor.h"
+#include "ui/field_changes_view.h"
 #include "ui/main_window.h"
 #include "ui/notice_box.h"
 #include "ui/program_windows.h"
@@ -39,6 +43,7 @@
 #include "ui/session/session_binding.h"
 #include "ui/session/settings_dialog.h"
 #include "ui/spin_field.h"
+#include "ui/upload_preview_dialog.h"
 
 namespace zelvox::ui::session {
 namespace {
@@ -77,6 +82,7 @@ class SessionWindowTest : public ::testing::Test {
                          settings::KeyStoreChoice::KeyFile};
     session.receiverPort = sim_->receiverPort;
     session.panelPort = sim_->tcpPort;
+    session.archiveRoot = archiveRoot();
     program_ = std::make_unique<ProgramWindows>(options, SessionBinding::factory(session));
     binding_ = SessionBinding::of(*program_);
     ASSERT_NE(binding_, nullptr);
@@ -135,6 +141,17 @@ class SessionWindowTest : public ::testing::Test {
         onNotice();
       }
       in<QPushButton>(modal, "BtnOk")->click();
+    } else if (name == QLatin1String("UploadPreview")) {
+      auto* preview = static_cast<UploadPreviewDialog*>(modal);
+      previews << in<QLabel>(modal, "PreviewBasis")->text();
+      previewRows.clear();
+      FieldChangesView* view = preview->changesView();
+      for (int row = 0; row < view->topLevelItemCount(); ++row) {
+        const QTreeWidgetItem* item = view->topLevelItem(row);
+        previewRows << item->text(1) + QStringLiteral(": ") + item->text(2) +
+                           QStringLiteral(" -> ") + item->text(3);
+      }
+      in<QPushButton>(modal, previewSend ? "PreviewSend" : "PreviewCancel")->click();
     } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
       notices << box->text();
       box->accept();
@@ -186,8 +203,14 @@ class SessionWindowTest : public ::testing::Test {
     pages->setCurrentIndex(pages->indexOf(in<QWidget>(pages, "TabSheet7")));
   }
 
+  QString archiveRoot() const { return dir_.filePath(QStringLiteral("panels")); }
+  QString filePath(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
+
   QStringList notices;
   std::function<void()> onNotice;  // runs while a notice is open
+  QStringList previews;     // the basis text of each upload preview shown
+  QStringList previewRows;  // the last preview's rows, "caption: before -> after"
+  bool previewSend = true;
   bool disconnectAnswer = true;
   int disconnectQuestions = 0;
   std::function<void(QWidget&)> fillDialog;
@@ -491,6 +514,83 @@ TEST_F(SessionWindowTest, OldFirmwareRulesHoldThroughADownload) {
   EXPECT_EQ(offered(), none);
   QTest::qWait(300);  // a few session ticks
   EXPECT_EQ(offered(), none);
+}
+
+TEST_F(SessionWindowTest, UploadsShowWhatChangesSendTheCommandLinesBytesAndEndInTheArchive) {
+  // Firmware 1.1: entry times are written as at least 1.
+  start({QStringLiteral("--model"), QStringLiteral("10"), QStringLiteral("--firmware"),
+         QStringLiteral("11")});
+  connectByAddress();
+  ASSERT_TRUE(engine().session().Connected) << notices.join(u'|').toStdString();
+  ASSERT_TRUE(runUntil([this] { return transfersReady(); }, 5000));
+  const archive::PanelArchive store(archiveRoot().toStdString());
+  const archive::PanelKey panel{archive::PanelRoute::Host, "127.0.0.1"};
+
+  // A download leaves one copy with the panel's bytes.
+  action("ConfigDownload")->trigger();
+  ASSERT_TRUE(notices.isEmpty()) << notices.join(u'|').toStdString();
+  const auto downloaded = store.latest(panel, archive::EntryKind::Config);
+  ASSERT_TRUE(downloaded);
+  ASSERT_EQ(store.list(panel).size(), 1U);
+  image::ConfigImage file;
+  ASSERT_TRUE(image::loadKvr(downloaded->path, file));
+  const std::vector<std::uint8_t> before = sim_->peek(0, 699);
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), file.bytes.begin()));
+  EXPECT_EQ(file.model, 1);  // the panel's model, whatever the editors' image held
+
+  // A file with entry times 0 and 5 dialling attempts, opened into the editors.
+  ASSERT_EQ(file[556], 30);
+  ASSERT_EQ(file[584], 9);
+  file[556] = 0;
+  file[557] = 0;
+  file[584] = 5;
+  const QString edited = filePath("edited.kvr");
+  ASSERT_TRUE(image::saveKvr(edited.toStdString(), file));
+  ASSERT_TRUE(main().openConfigFile(edited));
+
+  // "Cancelar" sends nothing; the preview lists exactly the three fields.
+  previewSend = false;
+  action("ConfigUpload")->trigger();
+  ASSERT_EQ(previews.size(), 1) << notices.join(u'|').toStdString();
+  EXPECT_TRUE(previews.back().contains(QStringLiteral("nesta sessão")))
+      << previews.back().toStdString();
+  EXPECT_EQ(previewRows.size(), 3) << previewRows.join(u'|').toStdString();
+  EXPECT_EQ(previewRows.filter(QStringLiteral("30 -> 1")).size(), 2)
+      << previewRows.join(u'|').toStdString();
+  EXPECT_EQ(previewRows.filter(QStringLiteral("9 -> 5")).size(), 1)
+      << previewRows.join(u'|').toStdString();
+  EXPECT_EQ(sim_->peek(0, 699), before);
+
+  // "Enviar": the panel gets what zelvox-cli sends for the same file.
+  previewSend = true;
+  action("ConfigUpload")->trigger();
+  EXPECT_TRUE(notices.isEmpty()) << notices.join(u'|').toStdString();
+  image::ConfigImage expected = file;
+  ASSERT_TRUE(image::WriteBackForUpload(expected, {true, 0x10, 0x11}));
+  const std::vector<std::uint8_t> after = sim_->peek(0, 699);
+  ASSERT_EQ(after.size(), 699U);
+  EXPECT_TRUE(std::equal(after.begin(), after.end(), expected.bytes.begin()));
+  EXPECT_EQ(after[556], 1);
+  EXPECT_EQ(after[557], 1);
+  const auto sent = store.latest(panel, archive::EntryKind::Upload);
+  ASSERT_TRUE(sent);
+  image::ConfigImage sentImage;
+  ASSERT_TRUE(image::loadKvr(sent->path, sentImage));
+  EXPECT_TRUE(std::equal(after.begin(), after.end(), sentImage.bytes.begin()));
+
+  // A file of another model is refused, naming both; no preview, nothing sent.
+  image::ConfigImage other = file;
+  other.model = 0;
+  const QString otherPath = filePath("other.kvr");
+  ASSERT_TRUE(image::saveKvr(otherPath.toStdString(), other));
+  ASSERT_TRUE(main().openConfigFile(otherPath));
+  action("ConfigUpload")->trigger();
+  ASSERT_EQ(notices.size(), 1);
+  EXPECT_TRUE(notices.front().contains(QStringLiteral("KVR 508 RF")) &&
+              notices.front().contains(QStringLiteral("KVR 510")))
+      << notices.front().toStdString();
+  EXPECT_EQ(previews.size(), 2);
+  EXPECT_EQ(sim_->peek(0, 699), after);
 }
 
 TEST_F(SessionWindowTest, EditsTheImageCannotTakeStayWhenThePanelReportsItsModel) {

@@ -23,6 +23,7 @@
 #include "ui/main_window.h"
 #include "ui/session/connect_dialog.h"
 #include "ui/session/online_page.h"
+#include "ui/session/panel_transfers.h"
 #include "ui/session/serial_port_list.h"
 #include "ui/session/settings_dialog.h"
 #include "ui/session/window_link.h"
@@ -87,6 +88,11 @@ struct SessionBinding::Parts {
         // "Neste computador": the account route reaches the receiver on loopback.
         [] { return link::LocalReceiverAddress(); }});
     transfers = std::make_unique<link::BlockTransfers>(*engine, hooks, main.configImage());
+    panel = std::make_unique<PanelTransfers>(
+        main, *engine, *transfers,
+        archive::PanelArchive(options.archiveRoot.isEmpty()
+                                  ? archive::PanelArchive::defaultRoot()
+                                  : std::filesystem::path(options.archiveRoot.toStdString())));
     pollLink = std::make_unique<online::EnginePollLink>(*engine, monitor, hooks,
                                                         [this] { window.activateOnlinePage(); });
   }
@@ -121,6 +127,7 @@ struct SessionBinding::Parts {
   WindowTransferHooks hooks;
   std::unique_ptr<link::LinkEngine> engine;
   std::unique_ptr<link::BlockTransfers> transfers;
+  std::unique_ptr<PanelTransfers> panel;
   std::unique_ptr<online::EnginePollLink> pollLink;
   std::unique_ptr<PaintingPollCycle> painting;
 };
@@ -220,22 +227,36 @@ void SessionBinding::wireActions() {
     }
   };
   on("CallPanel", [this] { parts_->engine->CallPanelExecute(); });
-  on("ConfigDownload", [this] { parts_->transfers->ConfigDownloadExecute(); });
-  on("ConfigUpload", [this] { parts_->transfers->ConfigUploadExecute(); });
-  on("EventsDownload", [this] { parts_->transfers->EventsDownloadExecute(); });
-  on("dwnmsgs", [this] { parts_->transfers->BtnDwnloadMsgsClick(); });
-  on("ActSendMessages", [this] { parts_->transfers->ActSendMessagesExecute(); });
+  on("ConfigDownload", [this] { parts_->panel->ConfigDownloadExecute(); });
+  on("ConfigUpload", [this] { parts_->panel->ConfigUploadExecute(); });
+  on("EventsDownload", [this] { parts_->panel->EventsDownloadExecute(); });
+  on("dwnmsgs", [this] { parts_->panel->BtnDwnloadMsgsClick(); });
+  on("ActSendMessages", [this] { parts_->panel->ActSendMessagesExecute(); });
+  on("DownloadAll", [this] { parts_->panel->DownloadAllExecute(); });
+  on("UploadAll", [this] { parts_->panel->UploadAllExecute(); });
+  on("PanelHistory", [this] { parts_->panel->PanelHistoryExecute(); });
+  // "Baixar tudo" and "Enviar tudo" are there when the configuration transfers are.
+  auto follow = [this](const char* source, const char* target) {
+    QAction* s = main_.action(QString::fromLatin1(source));
+    QAction* t = main_.action(QString::fromLatin1(target));
+    if (!s || !t)
+      return;
+    auto sync = [s, t] {
+      t->setEnabled(s->isEnabled());
+      t->setVisible(s->isVisible());
+    };
+    sync();
+    connect(s, &QAction::changed, t, sync);
+  };
+  follow("ConfigDownload", "DownloadAll");
+  follow("ConfigUpload", "UploadAll");
   auto button = [this](const char* name, auto handler) {
     if (auto* b = main_.findChild<QPushButton*>(QString::fromLatin1(name))) {
       connect(b, &QPushButton::clicked, this, handler);
     }
   };
-  button("DownCodEve", [this] {
-    if (parts_->engine->session().Connected) {
-      parts_->transfers->DownCodEveClick();
-    }
-  });
-  button("UpCodEv", [this] { parts_->transfers->UpCodEvClick(); });
+  button("DownCodEve", [this] { parts_->panel->DownCodEveClick(); });
+  button("UpCodEv", [this] { parts_->panel->UpCodEvClick(); });
 }
 
 void SessionBinding::syncWindowSession() {
@@ -244,6 +265,7 @@ void SessionBinding::syncWindowSession() {
   w.Connected = s.Connected;
   w.PanelModel = s.PanelModel;
   w.PanelFirmware = s.PanelFirmware;
+  parts_->panel->sessionChanged(s.Connected);
 }
 
 bool SessionBinding::eventFilter(QObject* watched, QEvent* event) {
@@ -271,6 +293,9 @@ ConnectDialog& SessionBinding::connectDialog() {
 }
 SettingsDialog& SessionBinding::settingsDialog() {
   return *parts_->settingsDialog;
+}
+PanelTransfers& SessionBinding::panelTransfers() {
+  return *parts_->panel;
 }
 OnlinePage& SessionBinding::onlinePage() {
   return *parts_->onlinePage;

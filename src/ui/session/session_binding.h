@@ -19,6 +19,7 @@ namespace zelvox::ui::session {
 
 class ConnectDialog;
 class OnlinePage;
+class PanelTransfers;
 class SettingsDialog;
 struct SettingsDialogHost;
 
@@ -38,6 +39,8 @@ class SessionBinding : public QObject {
     std::uint16_t panelPort = 9009;
     // Initialise the modem as soon as the event loop runs (the program's start sequence).
     bool initModemAtStart = true;
+    // The panel archive's folder; empty: $XDG_DATA_HOME/zelvox/panels.
+    QString archiveRoot;
   };
 
   SessionBinding(MainWindow& main, Options options);
@@ -55,6 +58,7 @@ class SessionBinding : public QObject {
   ConnectDialog& connectDialog();
   SettingsDialog& settingsDialog();
   OnlinePage& onlinePage();
+  PanelTransfers& panelTransfers();
 
  protected:
   // The main window's close query.
