@@ -1,5 +1,6 @@
 #include "image/decoded_fields.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstddef>
@@ -283,8 +284,13 @@ std::string fieldKey(const DecodedField& f) {
 }
 
 std::string captionOf(const DecodedField& f) {
-  if (!f.label.empty())
+  // A row label that is only its number says less than the grid row's name.
+  const bool numbered = std::all_of(f.label.begin(), f.label.end(),
+                                    [](char c) { return c >= '0' && c <= '9'; });
+  if (!f.label.empty() && !numbered)
     return f.label;
+  if (!f.label.empty())
+    return f.name;
   const FieldEntry* entry = findField(f.name);
   return entry && !entry->caption.empty() ? std::string(entry->caption) : f.name;
 }
