@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <set>
 
 #include "image/decoded_fields.h"
@@ -116,7 +117,8 @@ void PanelHistoryDialog::refill() {
   const QString folder = panels_->currentData().toString();
   entries_ = folder.isEmpty() ? archive_.listAll()
                               : archive_.list({archive::PanelRoute::Host, folder.toStdString()});
-  // Newest first.
+  // Newest first (files of the same second too).
+  std::reverse(entries_.begin(), entries_.end());
   std::stable_sort(entries_.begin(), entries_.end(),
                    [](const archive::ArchiveEntry& a, const archive::ArchiveEntry& b) {
                      return a.stamp > b.stamp;
