@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "common/panel_firmware.h"
 #include "messages/cp1252.h"
 
 namespace zelvox::events {
@@ -136,7 +137,7 @@ std::string eventDescription(std::uint8_t code) {
 }
 
 bool usesDateLayoutB(std::span<const std::uint8_t, 8> rec, std::uint8_t panelFirmware) {
-  return panelFirmware >= 0x12 && (rec[3] >> 4) != 0;
+  return common::firmwareFeatures(panelFirmware).recordMonth && (rec[3] >> 4) != 0;
 }
 
 EventDateTime decodeEventDateTime(std::span<const std::uint8_t, 8> rec,

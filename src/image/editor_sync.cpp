@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "common/hex_digits.h"
+#include "common/panel_firmware.h"
 #include "common/text.h"
 #include "image/codecs.h"
 #include "image/field_catalogue.h"
@@ -267,11 +268,11 @@ bool FollowPanelModel(const ConfigImage& image, EditorState& state, const PanelS
 }
 
 void ApplyFirmwareRules(EditorPresentation& presentation, std::uint8_t panelFirmware) {
-  const bool from13 = panelFirmware >= 0x13;
-  presentation.CLBEventosHabOpenEnabled = from13;
-  presentation.CLBEventosHabCloseEnabled = from13;
-  presentation.SEDTMFLevelVisible = from13;
-  presentation.onlinePgmSirenVisible = panelFirmware >= 0x12;
+  const common::FirmwareFeatures features = common::firmwareFeatures(panelFirmware);
+  presentation.CLBEventosHabOpenEnabled = features.eventLists;
+  presentation.CLBEventosHabCloseEnabled = features.eventLists;
+  presentation.SEDTMFLevelVisible = features.dtmfLevel;
+  presentation.onlinePgmSirenVisible = features.onlineOutputs;
 }
 
 void ShowEEPROM(ConfigImage& image, EditorState& s, const PanelSession& session) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/panel_firmware.h"
 #include "image/config_image.h"
 #include "image/editor_state.h"
 
@@ -12,8 +13,8 @@ namespace zelvox::image {
 // The link state that steers how the image is shown and written.
 struct PanelSession {
   bool Connected = false;
-  std::uint8_t PanelModel = 0;        // model code of the connected panel (0 = none seen)
-  std::uint8_t PanelFirmware = 0x90;  // high nibble major, low nibble minor; 0x90 offline
+  std::uint8_t PanelModel = 0;  // model code of the connected panel (0 = none seen)
+  std::uint8_t PanelFirmware = common::kOfflineFirmware;  // high nibble major, low nibble minor
 };
 
 enum class UpdateStatus {

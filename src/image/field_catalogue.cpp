@@ -4,6 +4,7 @@
 #include <array>
 
 #include "common/hex_digits.h"
+#include "common/panel_firmware.h"
 #include "image/editor_item_lists.h"
 #include "image/model_table.h"
 
@@ -543,8 +544,9 @@ bool updateField(const FieldEntry& e, const EditorState& s, ConfigImage& image,
       break;
     case C::Byte:
       img[e.offset] = static_cast<std::uint8_t>(std::clamp(s.*e.number, e.min, e.max));
-      // Firmware before 1.2 gets entry times of at least 1 second.
-      if (e.rule == R::EntryTime && panelFirmware < 0x12 && img[e.offset] == 0)
+      // Firmware that cannot take 0 seconds gets entry times of at least 1 second.
+      if (e.rule == R::EntryTime && !common::firmwareFeatures(panelFirmware).zeroEntryTime &&
+          img[e.offset] == 0)
         img[e.offset] = 1;
       break;
     case C::Word:

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <utility>
 
+#include "common/panel_firmware.h"
 #include "link/panel_commands.h"
 #include "online/arm_selector.h"
 #include "online/status_decoder.h"
@@ -12,10 +13,7 @@ namespace {
 
 constexpr std::uint8_t kFirstStatusPhase = 12;
 constexpr std::uint8_t kMonitoringPhase = 13;
-constexpr std::uint8_t kFirmwareWithOutputs = 0x11;     // output query above this version
-constexpr std::uint8_t kFirmwareWithEventLists = 0x13;  // event-enable lists from this version
-constexpr std::uint8_t kFirmwareWithDtmfLevel = 0x13;   // DTMF level editor from this version
-constexpr std::uint8_t kOpenZonesBit = 0x80;            // arm reply: open zones prevented arming
+constexpr std::uint8_t kOpenZonesBit = 0x80;  // arm reply: open zones prevented arming
 constexpr std::uint8_t kDisplayTicksPerRefresh = 10;
 
 constexpr std::size_t kPartitionedByte = 675;  // bit 0: partitions in use
@@ -72,7 +70,7 @@ bool OnlineMonitor::RunPollCycle(PollLink& host) {
     return true;
   }
   host.ResetKeepAliveTicks();
-  if (host.PanelFirmware() > kFirmwareWithOutputs) {
+  if (common::firmwareFeatures(host.PanelFirmware()).onlineOutputs) {
     page_.GBStatusPGMVisible = true;
     if (auto reply = Send(host, link::outputRequest(link::output_command::QueryStates))) {
       DecodeOutputReply(*reply, host.PanelModel(), status_, page_);
@@ -149,13 +147,14 @@ void OnlineMonitor::FirstStatus(PollLink& host, std::span<const std::uint8_t> da
   host.RefreshEditorsFromImage();
   host.ShowTransferCommands();
   host.SetSessionPhase(kMonitoringPhase);
-  host.SetEventListsEnabled(firmware >= kFirmwareWithEventLists);
+  host.SetEventListsEnabled(common::firmwareFeatures(firmware).eventLists);
 }
 
 void OnlineMonitor::RefreshOnlinePage(const RefreshContext& context) {
   // Offline every feature is offered, so that offline editing is not limited by the last
   // panel's firmware.
-  const bool dtmfLevel = !context.connected || context.panelFirmware >= kFirmwareWithDtmfLevel;
+  const bool dtmfLevel =
+      !context.connected || common::firmwareFeatures(context.panelFirmware).dtmfLevel;
   page_.SEDTMFLevelVisible = dtmfLevel;
   page_.LDTMFLevelEnabled = dtmfLevel;
   if (!context.connected) {

@@ -28,6 +28,7 @@
 #include <array>
 #include <filesystem>
 
+#include "common/panel_firmware.h"
 #include "events/event_code_table.h"
 #include "events/event_file.h"
 #include "events/event_rows.h"
@@ -202,7 +203,7 @@ void MainWindow::FormCreate() {
   // InitModem: the link engine opens and initialises the modem here when the
   // settings enable it.
 
-  session_.PanelFirmware = 0x90;
+  session_.PanelFirmware = common::kOfflineFirmware;
 
   // The factory default configuration. The codes come from the factory
   // defaults, never from the stored access password.

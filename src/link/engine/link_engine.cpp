@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "common/panel_firmware.h"
 #include "image/codecs.h"
 #include "link/checksum.h"
 #include "link/engine/link_texts.h"
@@ -1071,7 +1072,7 @@ void LinkEngine::FormDestroy() {
 void LinkEngine::tickOffline() {
   counters_.SessionPhase = 1;
   setEnabled(Control::RadioGroup_modelo_KVR, true);
-  session_.PanelFirmware = 0x90;
+  session_.PanelFirmware = common::kOfflineFirmware;
   for (Control c :
        {Control::ConfigDownload, Control::ConfigUpload, Control::EventsDownload,
         Control::BtnDwnloadMsgs, Control::ActSendMessages, Control::DownCodEve, Control::UpCodEv}) {
@@ -1113,7 +1114,7 @@ void LinkEngine::OnlineTimerTimer() {
     if (counters_.SessionPhase < kPhaseTarget) {
       ++counters_.SessionPhase;
     }
-    if (session_.PanelFirmware < 0x13) {
+    if (!common::firmwareFeatures(session_.PanelFirmware).dtmfLevel) {
       setVisible(Control::SEDTMFLevel, false);
       setEnabled(Control::LDTMFLevel, false);
     }

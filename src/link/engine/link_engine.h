@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "common/panel_firmware.h"
 #include "link/bytes.h"
 #include "link/engine/event_pump.h"
 #include "link/engine/link_settings.h"
@@ -41,7 +42,7 @@ struct SessionState {
   std::string PanelPassword = "502413";
   std::uint8_t RelayMedium = 0;
   std::uint8_t PanelModel = 0;
-  std::uint8_t PanelFirmware = 0x90;
+  std::uint8_t PanelFirmware = common::kOfflineFirmware;
   std::string LocalIP;
   // Counts the sessions opened: what one session learnt of the panel's memory
   // is not taken for the next one's.
@@ -256,11 +257,11 @@ class LinkEngine {
   void markIncomingStale();
   void packetJudged(ReplyState statusBefore, bool stale);
   void noteLineEvent();
-  bool outstanding_ = false;     // a request went out and its answer has not come
-  std::int64_t txEndMs_ = 0;     // when the last request was through on the line (pump time)
+  bool outstanding_ = false;       // a request went out and its answer has not come
+  std::int64_t txEndMs_ = 0;       // when the last request was through on the line (pump time)
   std::int64_t frameStartMs_ = 0;  // when the serial packet being received began
-  bool frameStale_ = false;      // that packet began before the last request was sent
-  bool tcpFrameStale_ = false;   // the TCP frame being reassembled began before it
+  bool frameStale_ = false;        // that packet began before the last request was sent
+  bool tcpFrameStale_ = false;     // the TCP frame being reassembled began before it
   std::array<std::uint8_t, 1024> answer_{};  // RxBuffer as the last answer (or the send) left it
   std::int64_t discardedReplies_ = 0;
   std::int64_t lineEvents_ = 0;
