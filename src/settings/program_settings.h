@@ -42,6 +42,8 @@ struct ProgramSettings {
   // file was refused, the value does not decrypt); empty when it was read or there is none.
   // PanelPassword is then empty: no password the user did not choose is sent.
   QString PasswordUnreadable;
+  // The port device whose "no modem on that port" notice was shown (key NoModemNotice).
+  QString NoModemNoticePort;
 
   bool modemEnabled() const { return ModemDisabled == QLatin1String("0"); }
   bool receiverIsLocal() const { return LocalReceiverIP != QLatin1String("0"); }

@@ -238,6 +238,7 @@ ProgramSettings SettingsFile::load() {
   text(kModemStrings, "HangString", settings.HangString);
   text(kIpStrings, "ExternalRecieverIP", settings.ExternalRecieverIP);
   text(kIpStrings, "LocalReceiverIP", settings.LocalReceiverIP);
+  text(kGeneral, "NoModemNotice", settings.NoModemNoticePort);
 
   SerialSettings& serial = settings.Serial;
   text(kSerial, "Port", serial.Port);
@@ -269,7 +270,50 @@ SaveResult SettingsFile::save(const ProgramSettings& settings) {
     result.reason = QStringLiteral("a senha deve ter seis dígitos");
     return result;
   }
+  return rewrite([&](IniText& ini, SaveResult& failed) {
+    const ProtectResult protectedPassword = protector_.protect(settings.PanelPassword);
+    if (!protectedPassword.ok()) {
+      failed.error = SaveError::CannotProtect;
+      failed.reason =
+          QStringLiteral("não foi possível proteger a senha: %1").arg(protectedPassword.detail);
+      return false;
+    }
 
+    ini.set(kGeneral, "Password", protectedPassword.value);
+    ini.set(kGeneral, "ModemModel", settings.ModemModel);
+    ini.set(kGeneral, "ModemDisabled", settings.ModemDisabled);
+    ini.set(kModemStrings, "InitString", settings.InitString);
+    ini.set(kModemStrings, "DialString", QStringLiteral("ATDT"));
+    ini.set(kModemStrings, "EscapeString", QStringLiteral("+++"));
+    ini.set(kModemStrings, "HangString", QStringLiteral("ATH"));
+    ini.set(kIpStrings, "ExternalRecieverIP", settings.ExternalRecieverIP);
+    ini.set(kIpStrings, "LocalReceiverIP", settings.LocalReceiverIP);
+
+    const SerialSettings& serial = settings.Serial;
+    ini.set(kSerial, "Port", serial.Port);
+    const QString baud = baudRateText(serial.BaudRate);
+    ini.set(kSerial, "BaudRate", baud);
+    if (baud == QLatin1String("Custom")) {
+      const int rate = serial.BaudRate == 0 ? serial.CustomBaudRate : serial.BaudRate;
+      ini.set(kSerial, "CustomBaudRate", QString::number(rate));
+    }
+    ini.set(kSerial, "StopBits", stopBitsText(serial.StopBits));
+    ini.set(kSerial, "DataBits", dataBitsText(serial.DataBits));
+    ini.set(kSerial, "Parity", parityText(serial.Parity));
+    ini.set(kSerial, "FlowControl", flowControlText(serial.FlowControl));
+    return true;
+  });
+}
+
+SaveResult SettingsFile::rememberNoModemNotice(const QString& device) {
+  return rewrite([&device](IniText& ini, SaveResult&) {
+    ini.set(kGeneral, "NoModemNotice", device);
+    return true;
+  });
+}
+
+SaveResult SettingsFile::rewrite(const std::function<bool(IniText&, SaveResult&)>& edit) {
+  SaveResult result;
   // Keep every other section and key: start from the file as it is.
   std::vector<std::uint8_t> bytes;
   const std::error_code readError =
@@ -286,37 +330,9 @@ SaveResult SettingsFile::save(const ProgramSettings& settings) {
     result.reason = QStringLiteral("não foi possível ler o arquivo existente");
     return result;
   }
-
-  const ProtectResult protectedPassword = protector_.protect(settings.PanelPassword);
-  if (!protectedPassword.ok()) {
-    result.error = SaveError::CannotProtect;
-    result.reason =
-        QStringLiteral("não foi possível proteger a senha: %1").arg(protectedPassword.detail);
+  if (!edit(ini, result)) {
     return result;
   }
-
-  ini.set(kGeneral, "Password", protectedPassword.value);
-  ini.set(kGeneral, "ModemModel", settings.ModemModel);
-  ini.set(kGeneral, "ModemDisabled", settings.ModemDisabled);
-  ini.set(kModemStrings, "InitString", settings.InitString);
-  ini.set(kModemStrings, "DialString", QStringLiteral("ATDT"));
-  ini.set(kModemStrings, "EscapeString", QStringLiteral("+++"));
-  ini.set(kModemStrings, "HangString", QStringLiteral("ATH"));
-  ini.set(kIpStrings, "ExternalRecieverIP", settings.ExternalRecieverIP);
-  ini.set(kIpStrings, "LocalReceiverIP", settings.LocalReceiverIP);
-
-  const SerialSettings& serial = settings.Serial;
-  ini.set(kSerial, "Port", serial.Port);
-  const QString baud = baudRateText(serial.BaudRate);
-  ini.set(kSerial, "BaudRate", baud);
-  if (baud == QLatin1String("Custom")) {
-    const int rate = serial.BaudRate == 0 ? serial.CustomBaudRate : serial.BaudRate;
-    ini.set(kSerial, "CustomBaudRate", QString::number(rate));
-  }
-  ini.set(kSerial, "StopBits", stopBitsText(serial.StopBits));
-  ini.set(kSerial, "DataBits", dataBitsText(serial.DataBits));
-  ini.set(kSerial, "Parity", parityText(serial.Parity));
-  ini.set(kSerial, "FlowControl", flowControlText(serial.FlowControl));
 
   std::string out;
   if (!ini.render(out)) {

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 #include <optional>
 
 #include "settings/password_protector.h"
@@ -63,6 +65,10 @@ class SettingsFile {
   // keeps its value. The file is replaced atomically; on an error it is untouched.
   SaveResult save(const ProgramSettings& settings);
 
+  // Keeps [General] NoModemNotice = the device whose "no modem on that port" notice was
+  // shown; every other key keeps its value.
+  SaveResult rememberNoModemNotice(const QString& device);
+
   PasswordProtector& protector() { return protector_; }
 
  private:
@@ -71,6 +77,9 @@ class SettingsFile {
   std::optional<QString> storedPassword(const detail::IniText& ini, const char* section,
                                         const char* key, QString* unreadable = nullptr);
   FactoryDefaults factoryDefaults(const detail::IniText& ini);
+  // Reads the file as it is, lets `edit` change it (false: stop, with the reason in the
+  // result) and writes it back atomically.
+  SaveResult rewrite(const std::function<bool(detail::IniText&, SaveResult&)>& edit);
 
   QString path_;
   PasswordProtector protector_;

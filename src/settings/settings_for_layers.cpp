@@ -27,6 +27,7 @@ link::LinkSettings linkSettingsOf(const ProgramSettings& s) {
   l.portName = s.Serial.Port.toStdString();
   l.portDevice = QFile::encodeName(s.Serial.devicePath()).toStdString();
   l.makerWebAddress = s.Factory.MakerWebAddress.toStdString();
+  l.noModemNoticePort = QFile::encodeName(s.NoModemNoticePort).toStdString();
   return l;
 }
 

@@ -31,6 +31,11 @@ void EngineRig::start() {
   engine = std::make_unique<link::LinkEngine>(link::LinkEngine::Dependencies{
       pump, serial, tcp, window, trace, [this] { return settings; }, [this] { return localIp; }});
   transfers = std::make_unique<link::BlockTransfers>(*engine, hooks, image);
+  // The settings file keeps the device whose "no modem" notice was shown.
+  engine->setNoModemNoticeStore([this](const std::string& device) {
+    settings.noModemNoticePort = device;
+    noModemNotices.push_back(device);
+  });
   poll.engine = engine.get();
   engine->setPollCycle(&poll);
   pump.setTickHandler([this] { engine->OnlineTimerTimer(); });

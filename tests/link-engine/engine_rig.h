@@ -68,6 +68,7 @@ struct EngineRig {
   RecordingTrace trace;
   CountingPoll poll;
   link::LinkSettings settings;
+  std::vector<std::string> noModemNotices;  // devices whose "no modem" notice was stored
   std::string localIp = "127.0.0.1";
   image::ConfigImage image;
   std::unique_ptr<link::LinkEngine> engine;

@@ -560,6 +560,40 @@ struct ModemStartCase {
   bool ready;
 };
 
+// A configured port that does not exist means no modem there: the user is told so once per
+// port, with how to set a modem or switch it off, and the notice is kept in the settings;
+// a modem that is there but silent still gets "Modem não responde corretamente".
+TEST(InitModem, APortThatDoesNotExistIsToldOnceAsNoModem) {
+  EngineRig rig;
+  rig.settings.modemDisabled = "0";
+  rig.serial.openResult = {false, "A porta não existe neste computador", true};
+  rig.start();
+  const std::string told =
+      "Não há modem na porta COM1 (/dev/ttyS0).\n" + str(texts::kNoModemHowTo);
+  EXPECT_EQ(rig.window.portErrors, std::vector<std::string>{told});
+  EXPECT_TRUE(rig.window.notices.empty());
+  EXPECT_EQ(rig.noModemNotices, std::vector<std::string>{"/dev/ttyS0"});
+  EXPECT_FALSE(rig.e().session().ModemReady);
+
+  // The next start (and every re-initialisation) says nothing more about that port.
+  rig.e().InitModem();
+  EXPECT_EQ(rig.window.portErrors.size(), 1u);
+  // Another port that does not exist is told once too.
+  rig.settings.portName = "/dev/ttyUSB0";
+  rig.settings.portDevice = "/dev/ttyUSB0";
+  rig.e().InitModem();
+  rig.e().InitModem();
+  ASSERT_EQ(rig.window.portErrors.size(), 2u);
+  EXPECT_EQ(rig.window.portErrors[1].rfind("Não há modem na porta /dev/ttyUSB0.\n", 0), 0u);
+  EXPECT_EQ(rig.noModemNotices.size(), 2u);
+  // A port that exists but cannot be opened keeps its error box, at every start.
+  rig.serial.openResult = {false, "Permissão negada", false};
+  rig.e().InitModem();
+  rig.e().InitModem();
+  EXPECT_EQ(rig.window.portErrors.size(), 4u);
+  EXPECT_EQ(rig.window.portErrors[3], "Erro ao abrir porta /dev/ttyUSB0\nPermissão negada");
+}
+
 TEST(InitModem, OpensThePortAndWaitsForOk) {
   const ModemStartCase cases[] = {
       {"disabled", "1", {true, {}}, true, {}, {}, false},

@@ -103,6 +103,19 @@ TEST_F(SettingsFileTest, SaveUpdatesKeysInPlaceWhateverTheirCase) {
   EXPECT_EQ(loaded.Serial.Port, QStringLiteral("COM1"));
 }
 
+// The "no modem on that port" notice is remembered by itself: the rest of the file stays, and
+// the dialog's OK keeps it.
+TEST_F(SettingsFileTest, TheNoModemNoticeIsRememberedAlone) {
+  writeIni("[General]\nModemDisabled=0\nOther=1\n[Serial]\nPort=COM3\n");
+  ASSERT_TRUE(makeFile().rememberNoModemNotice(QStringLiteral("/dev/ttyS2")).ok());
+  ProgramSettings loaded = makeFile().load();
+  EXPECT_EQ(loaded.NoModemNoticePort, QStringLiteral("/dev/ttyS2"));
+  EXPECT_EQ(loaded.Serial.Port, QStringLiteral("COM3"));
+  ASSERT_TRUE(makeFile().save(loaded).ok());
+  EXPECT_EQ(makeFile().load().NoModemNoticePort, QStringLiteral("/dev/ttyS2"));
+  EXPECT_TRUE(QString::fromLatin1(readBytes(iniPath())).contains(QStringLiteral("Other=1")));
+}
+
 // Any text other than "0" disables the modem; any text other than "0" puts
 // the receiver on this computer; an empty value stays empty, as Windows reads it.
 TEST_F(SettingsFileTest, FlagTextsAreKeptAsWritten) {

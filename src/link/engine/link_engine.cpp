@@ -559,7 +559,24 @@ void LinkEngine::InitModem() {
   } else {
     serial_.close();
     const OpenResult opened = serial_.open({settings_.portDevice, 0, 300});
-    if (!opened.ok) {
+    if (!opened.ok && opened.missing) {
+      // No such device: this computer has no modem there. Said once per port, with how to
+      // set one or switch the modem off; "Modem não responde corretamente" stays for a
+      // modem that is there and does not answer.
+      std::string port = settings_.portName;
+      if (settings_.portDevice != settings_.portName) {
+        port += " (" + settings_.portDevice + ")";
+      }
+      traceEvent("sem modem: a porta " + port + " não existe");
+      if (settings_.noModemNoticePort != settings_.portDevice) {
+        settings_.noModemNoticePort = settings_.portDevice;
+        if (noModemNoticeStore_) {
+          noModemNoticeStore_(settings_.portDevice);
+        }
+        window_.showPortError(std::string(texts::kNoModemOnPort) + port + ".\n" +
+                              std::string(texts::kNoModemHowTo));
+      }
+    } else if (!opened.ok) {
       std::string text = std::string(texts::kPortError) + settings_.portName;
       if (settings_.portDevice != settings_.portName) {
         text += " (" + settings_.portDevice + ")";

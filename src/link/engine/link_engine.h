@@ -165,6 +165,11 @@ class LinkEngine {
   void showNotice(std::string_view text);
 
   void setPollCycle(PollCycle* poll) { poll_ = poll; }
+  // Keeps, in the settings, the device whose "no modem on that port" notice has been
+  // shown, so that it is shown once and not at every start.
+  void setNoModemNoticeStore(std::function<void(const std::string& device)> store) {
+    noModemNoticeStore_ = std::move(store);
+  }
   // The first status reply of a session fixes the panel's model and firmware.
   void SetPanelIdentity(std::uint8_t model, std::uint8_t firmware);
 
@@ -234,6 +239,7 @@ class LinkEngine {
   LinkWindow& window_;
   LinkTrace& trace_;
   std::function<LinkSettings()> loadSettings_;
+  std::function<void(const std::string&)> noModemNoticeStore_;
   std::function<std::string()> localAddress_;
   SerialEvents serialEvents_{*this};
   TcpEvents tcpEvents_{*this};

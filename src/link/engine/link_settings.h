@@ -21,6 +21,7 @@ struct LinkSettings {
   std::uint16_t receiverPort = 9010;  // the receiver program's port
   std::uint16_t panelPort = 9009;     // a panel's own port on the address and host-name routes
   std::string makerWebAddress;        // ends the newer-program notice; empty: nothing after "em"
+  std::string noModemNoticePort;      // the device whose "no modem" notice was shown once
 };
 
 }  // namespace zelvox::link

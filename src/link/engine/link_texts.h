@@ -68,5 +68,10 @@ inline constexpr std::string_view kEditsKept =
 
 // The error box of a port that cannot be opened: followed by the port name.
 inline constexpr std::string_view kPortError = "Erro ao abrir porta ";
+// A configured port that does not exist: "Não há modem na porta COM1 (/dev/ttyS0)." + this.
+inline constexpr std::string_view kNoModemOnPort = "Não há modem na porta ";
+inline constexpr std::string_view kNoModemHowTo =
+    "Para usar a linha telefônica, escolha a porta do modem em \"Configurações\"; para não usar "
+    "modem, marque \"Desabilitar modem\" no mesmo lugar. Este aviso não será repetido.";
 
 }  // namespace zelvox::link::texts

@@ -34,7 +34,8 @@ struct Endpoint {
 
 struct OpenResult {
   bool ok = false;
-  std::string reason;  // why it failed, in the user's language where known
+  std::string reason;    // why it failed, in the user's language where known
+  bool missing = false;  // the device does not exist at all (no modem on that port)
 };
 
 // A byte channel to the panel: the modem's serial port or a TCP client.

@@ -72,7 +72,10 @@ OpenResult QtSerialTransport::open(const Endpoint& where) {
     const auto error = port_.error();
     const QString text = port_.errorString();
     port_.clearError();
-    return {false, openFailure(where.name, error, text)};
+    const bool missing =
+        error == QSerialPort::DeviceNotFoundError ||
+        diagnoseSerialOpen(where.name).problem == SerialOpenDiagnosis::Problem::Missing;
+    return {false, openFailure(where.name, error, text), missing};
   }
   port_.setBaudRate(baudRate_);
   port_.setDataBits(QSerialPort::Data8);

@@ -1,6 +1,7 @@
 #include "ui/session/session_binding.h"
 
 #include <QAction>
+#include <QFile>
 #include <QCloseEvent>
 #include <QLocale>
 #include <QMessageBox>
@@ -87,6 +88,9 @@ struct SessionBinding::Parts {
         [this, &main] { return linkSettingsOf(loadSettings(main), options); },
         // "Neste computador": the account route reaches the receiver on loopback.
         [] { return link::LocalReceiverAddress(); }});
+    engine->setNoModemNoticeStore([this](const std::string& device) {
+      settingsFile.rememberNoModemNotice(QFile::decodeName(QByteArray::fromStdString(device)));
+    });
     transfers = std::make_unique<link::BlockTransfers>(*engine, hooks, main.configImage());
     panel = std::make_unique<PanelTransfers>(
         main, *engine, *transfers,
