@@ -41,7 +41,9 @@ const QString kBare = QStringLiteral(ZELVOX_BARE_WINDOW);
 struct Options {
   int runs = 3;
   int settleMs = 3000;
-  int measureMs = 30000;
+  // A minute: the Online page changes once a minute (the panel time, the clock picker), and a
+  // shorter window would count that change in some runs and not in others.
+  int measureMs = 60000;
   bool idle = true;
   bool start = true;
   bool keep = false;
@@ -57,7 +59,7 @@ void usage(FILE* out) {
                "  e a memória de pico dessa partida, contra um programa Qt mínimo.\n"
                "  --runs N        execuções de cada medida (padrão 3): mediana e melhor\n"
                "  --settle-ms MS  espera antes de medir os tiques (padrão 3000)\n"
-               "  --measure-ms MS duração da medida dos tiques (padrão 30000)\n"
+               "  --measure-ms MS duração da medida dos tiques (padrão 60000)\n"
                "  --keep          guarda os arquivos do callgrind (a pasta vai para stderr)\n");
 }
 
