@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -208,8 +209,8 @@ class SessionWindowTest : public ::testing::Test {
 
   QStringList notices;
   std::function<void()> onNotice;  // runs while a notice is open
-  QStringList previews;     // the basis text of each upload preview shown
-  QStringList previewRows;  // the last preview's rows, "caption: before -> after"
+  QStringList previews;            // the basis text of each upload preview shown
+  QStringList previewRows;         // the last preview's rows, "caption: before -> after"
   bool previewSend = true;
   bool disconnectAnswer = true;
   int disconnectQuestions = 0;
@@ -591,6 +592,22 @@ TEST_F(SessionWindowTest, UploadsShowWhatChangesSendTheCommandLinesBytesAndEndIn
       << notices.front().toStdString();
   EXPECT_EQ(previews.size(), 2);
   EXPECT_EQ(sim_->peek(0, 699), after);
+
+  // "Baixar tudo": the three downloads, each kept.
+  notices.clear();
+  const std::size_t kept = store.list(panel).size();
+  ASSERT_TRUE(action("DownloadAll")->isEnabled());
+  action("DownloadAll")->trigger();
+  EXPECT_TRUE(notices.isEmpty()) << notices.join(u'|').toStdString();
+  const auto entries = store.list(panel);
+  ASSERT_EQ(entries.size(), kept + 3);
+  auto count = [&](archive::EntryKind kind) {
+    return std::count_if(entries.begin(), entries.end(),
+                         [kind](const archive::ArchiveEntry& e) { return e.kind == kind; });
+  };
+  EXPECT_EQ(count(archive::EntryKind::Config), 2);  // the first download and this one
+  EXPECT_EQ(count(archive::EntryKind::Messages), 1);
+  EXPECT_EQ(count(archive::EntryKind::Codes), 1);
 }
 
 TEST_F(SessionWindowTest, EditsTheImageCannotTakeStayWhenThePanelReportsItsModel) {
