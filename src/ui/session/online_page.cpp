@@ -241,11 +241,16 @@ void OnlinePage::build() {
       render();
     };
   };
+  // The bypass selection changes no cell's look, but what a screen reader says of the zones.
   connect(DrawGrid1_, &ZoneGrid::cellClicked, this, [this](int column, int row) {
     monitor_.DrawGrid1SelectCell(column, row);
     render();
+    DrawGrid1_->refresh();
   });
-  connect(Button5_, &QPushButton::clicked, this, after([this] { monitor_.Button5Click(); }));
+  connect(Button5_, &QPushButton::clicked, this, after([this] {
+            monitor_.Button5Click();
+            DrawGrid1_->refresh();
+          }));
   connect(BtnSirene_, &QPushButton::clicked, this, after([this] { monitor_.BtnSireneClick(); }));
   connect(BtnPGM1_, &QPushButton::clicked, this, after([this] { monitor_.BtnPGM1Click(); }));
   connect(BtnPGM2_, &QPushButton::clicked, this, after([this] { monitor_.BtnPGM2Click(); }));
