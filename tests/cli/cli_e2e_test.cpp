@@ -390,7 +390,7 @@ TEST_F(CliEndToEnd, FailedTransfersAndBadFilesLeaveTheFilesAlone) {
 
   // A download that fails half way writes nothing: the panel drops the link on
   // the sixth request (ping, login, three polls, then the first block).
-  Simulator dropping({"--tcp", "0", "--model", "10", "--close-after", "6"});
+  Simulator dropping({"--tcp", "0", "--model", "10", "--close-after", "8"});
   ASSERT_TRUE(dropping.ready());
   const CliResult failed = cli(q({"--host", "127.0.0.1", "--port", dropping.port("tcp"),
                                   "--timeout-scale", "0.2", "download-config", existing}));
@@ -580,6 +580,34 @@ TEST_F(CliEndToEnd, UploadSendsTheWindowsBytesAfterArchivingWhatThePanelHeld) {
   const std::vector<std::uint8_t> sentBytes = readFile(sent->path);
   EXPECT_EQ(std::vector<std::uint8_t>(sentBytes.begin(), sentBytes.begin() + 699), after);
   EXPECT_EQ(store.list({archive::PanelRoute::Host, "127.0.0.1"}).size(), 4U);
+}
+
+TEST_F(CliEndToEnd, ADownloadTheLinkDroppedGoesOnInTheNextRunFromTheArchive) {
+  // The panel closes the connection at the eighth request: after the ping, the login, the
+  // first poll's three requests, the first block and the ping that proves it in step, the
+  // second block goes unanswered.
+  Simulator sim({"--tcp", "0", "--model", "10", "--close-after", "8"});
+  ASSERT_TRUE(sim.ready());
+  const QStringList route = q({"--host", "127.0.0.1", "--port", sim.port("tcp"), "--password",
+                               "502413", "--timeout-scale", "0.2"});
+  const std::string file = path("a.kvr");
+  const CliResult dropped =
+      cli(QStringList(route) << "download-config" << QString::fromStdString(file));
+  ASSERT_EQ(dropped.exitCode, 1) << dropped.err;
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_TRUE(std::filesystem::exists(archiveOf("127.0.0.1") / "interrupted-config.part"));
+
+  const CliResult resumed =
+      cli(QStringList(route) << "download-config" << QString::fromStdString(file));
+  ASSERT_EQ(resumed.exitCode, 0) << resumed.err;
+  const std::size_t said = resumed.err.find("Continuando o download interrompido (");
+  ASSERT_NE(said, std::string::npos) << resumed.err;
+  EXPECT_NE(resumed.err.find(" de 4 blocos)", said), std::string::npos) << resumed.err;
+  const std::vector<std::uint8_t> saved = readFile(file);
+  ASSERT_EQ(saved.size(), 8097U);
+  EXPECT_EQ(std::vector<std::uint8_t>(saved.begin(), saved.begin() + 699), sim.peek(0, 699));
+  // Done: nothing is left to continue.
+  EXPECT_FALSE(std::filesystem::exists(archiveOf("127.0.0.1") / "interrupted-config.part"));
 }
 
 TEST_F(CliEndToEnd, BackupAllBacksUpEveryListedPanelAndReportsTheSilentOne) {
