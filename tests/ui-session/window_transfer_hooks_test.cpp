@@ -1,10 +1,14 @@
 // The transfer steps that belong to the main window's editors, on the real window: what
 // a download or the first status reply puts into the editors, and what it leaves alone.
+#include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +54,40 @@ class WindowTransferHooksTest : public ::testing::Test {
   online::OnlineMonitor monitor;
   std::unique_ptr<WindowTransferHooks> hooks;
 };
+
+TEST_F(WindowTransferHooksTest, AnInterruptedDownloadIsContinuedOnlyWhenTheUserSaysSo) {
+  const std::string offer = "Continuar o download interrompido (30 de 37 blocos)";
+  struct Case {
+    const char* button;  // nullptr: Escape
+    bool resumes;
+  };
+  for (const Case c :
+       {Case{"ResumeDownload", true}, Case{"FreshDownload", false}, Case{nullptr, false}}) {
+    SCOPED_TRACE(c.button ? c.button : "Escape");
+    QString shownOffer;
+    bool resumeIsDefault = false;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) {
+        ADD_FAILURE() << "no question shown";
+        return;
+      }
+      EXPECT_EQ(box->objectName(), QStringLiteral("ResumeDownloadQuestion"));
+      auto* resume = box->findChild<QPushButton*>(QStringLiteral("ResumeDownload"));
+      auto* chosen =
+          c.button ? box->findChild<QPushButton*>(QString::fromLatin1(c.button)) : nullptr;
+      shownOffer = resume ? resume->text() : QString();
+      resumeIsDefault = resume && box->defaultButton() == resume;
+      if (chosen)
+        chosen->click();
+      else
+        box->reject();  // Escape, or a button that is missing (then the checks below fail)
+    });
+    EXPECT_EQ(hooks->resumeInterruptedDownload(offer, 30, 37), c.resumes);
+    EXPECT_EQ(shownOffer, QString::fromStdString(offer));
+    EXPECT_TRUE(resumeIsDefault);
+  }
+}
 
 TEST_F(WindowTransferHooksTest, DownloadedNamesLeaveTheOtherEditorsAsTyped) {
   auto* entryA = find<SpinField>("SpinEdit2");
