@@ -603,6 +603,62 @@ TEST_F(Sim, RandomBytesOnEveryRouteLeaveItAnswering) {
   EXPECT_NE(m.waitFor("OK").find("OK"), std::string::npos);
 }
 
+TEST_F(Sim, ASessionInProgressOutlivesOtherCallersAndNonReadersAndBadControlCommands) {
+  auto sim = start({});
+  TcpClient holder(sim->port("tcp"));
+  ASSERT_TRUE(holder.connected());
+  const Route r = overTcp(holder);
+  r.send(link::loginRequest({0x5A, 0x24, 0x13}));
+  auto reply = r.reply();
+  ASSERT_TRUE(reply);
+  ASSERT_EQ((*reply)[1], 'P');
+
+  // Other callers while the session is open are turned away; the session goes on.
+  for (int i = 0; i < 200; ++i) {
+    TcpClient other(sim->port("tcp"));
+    ASSERT_TRUE(other.closedByPeer()) << i;
+  }
+  r.send(*link::memoryReadRequest(0x0300, 4));
+  reply = r.reply();
+  ASSERT_TRUE(reply);
+  EXPECT_EQ((*reply)[1], 0x92);
+
+  // The control port's numbers are checked without overflow.
+  TcpClient control(sim->port("control"));
+  for (const char* bad : {"peek 4294967295 2", "peek 8190 4294967295", "peek 99999999999999 1"})
+    EXPECT_EQ(control.command(bad).rfind("erro", 0), 0u) << bad;
+  EXPECT_EQ(control.command("peek 0 1").rfind("ok", 0), 0u);
+
+  // The session's end lets the next caller in. That caller sends pings and reads nothing:
+  // it is disconnected once its replies pile up, and the simulator answers the next one.
+  r.send(link::logoutRequest());
+  ASSERT_TRUE(r.reply());
+  {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int small = 4096;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    const timeval wait{5, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(sim->port("tcp"));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    Bytes pings;
+    const Bytes ping = *link::buildDataFrame(packet(link::pingRequest()));
+    for (int i = 0; i < 1000; ++i)
+      pings.insert(pings.end(), ping.begin(), ping.end());
+    bool dropped = false;
+    for (int i = 0; i < 3000 && !dropped; ++i)  // at most 3 million pings
+      dropped = ::send(fd, pings.data(), pings.size(), MSG_NOSIGNAL) <= 0;
+    ::close(fd);
+    EXPECT_TRUE(dropped);
+  }
+  TcpClient next(sim->port("tcp"));
+  next.send(*link::buildDataFrame(packet(link::pingRequest())));
+  EXPECT_EQ(next.frames(1).size(), 1u);
+}
+
 TEST_F(Sim, OnceEndsWithTheFirstConnectionAndQuitEndsAtOnce) {
   {
     auto sim = start({"--once"});

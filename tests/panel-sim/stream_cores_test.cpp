@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <random>
 #include <string>
 
@@ -191,6 +193,27 @@ TEST_F(Receiver, AttachRelaysDataFramesToThatAccountsPanel) {
   EXPECT_EQ(replies[1][1], 0x97);
   EXPECT_TRUE(panelH.loggedIn());
   EXPECT_FALSE(panelE.loggedIn());
+}
+
+TEST_F(Receiver, ASecondConnectionCannotTakeOverAPanelInSession) {
+  // As a panel serves one session at a time: the second attach is refused while the first
+  // connection is logged in, and allowed once that connection is gone.
+  auto first = std::make_unique<ReceiverSession>(receiver);
+  ASSERT_EQ(ask(*first, 0xE4, 'H', "3000"), 1);
+  first->feed(*link::buildDataFrame(testing::factoryLogin()));
+  ASSERT_EQ(packetsIn(concat(first->takeOutput())).size(), 1u);
+  ASSERT_TRUE(panelH.loggedIn());
+
+  ReceiverSession second(receiver);
+  EXPECT_EQ(ask(second, 0xE4, 'H', "3000"), 0);
+  EXPECT_TRUE(panelH.loggedIn());
+  first->feed(dataFrame(link::statusRequest()));
+  EXPECT_EQ(packetsIn(concat(first->takeOutput())).size(), 1u);
+
+  first->release();  // the connection closed without a logout
+  EXPECT_FALSE(panelH.loggedIn());
+  first.reset();
+  EXPECT_EQ(ask(second, 0xE4, 'H', "3000"), 1);
 }
 
 TEST_F(Receiver, DropsTheConnectionWhenTheAttachedAccountGoesOffline) {

@@ -136,7 +136,8 @@ std::string ControlInterpreter::execute(const std::string& line) {
     unsigned address = 0;
     unsigned count = 1;
     if (!toNumber(w[1], address) || (w.size() == 3 && !toNumber(w[2], count)) || count == 0 ||
-        count > 256 || address + count > PanelCore::kMemorySize)
+        count > 256 || address >= PanelCore::kMemorySize ||
+        count > PanelCore::kMemorySize - address)
       return "erro: peek ENDEREÇO(0-8191) [N(1-256)]";
     return "ok " + hexBytes(p.memory().subspan(address, count), count);
   }

@@ -13,6 +13,16 @@ FrameStream::FrameStream(PanelCore& panel)
   panel_.beginSession();
 }
 
+FrameStream::~FrameStream() {
+  release();
+}
+
+void FrameStream::release() {
+  if (holdsSession())
+    panel_.beginSession();
+  ownsLogin_ = false;
+}
+
 void FrameStream::feed(const std::uint8_t* data, std::size_t size) {
   if (closeRequested_)
     return;
@@ -37,6 +47,7 @@ void FrameStream::handleFrame(const Bytes& frame) {
     return;
   }
   auto reply = panel_.handle(parsed->body);
+  ownsLogin_ = panel_.loggedIn();
   if (!reply)
     return;
   auto wrapped = link::buildDataFrame(reply->packet);

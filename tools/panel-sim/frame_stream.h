@@ -27,6 +27,16 @@ class FrameStream {
   // The panel outlives the stream. beginSession() is called on it: a new connection
   // is a new session.
   explicit FrameStream(PanelCore& panel);
+  // A stream that goes away with its session open ends it (release()).
+  ~FrameStream();
+  FrameStream(const FrameStream&) = delete;
+  FrameStream& operator=(const FrameStream&) = delete;
+
+  // True while the panel's open session is this stream's: it logged in, and the panel is
+  // still logged in. A panel's network module serves one session at a time.
+  bool holdsSession() const { return ownsLogin_ && panel_.loggedIn(); }
+  // The connection is gone: a session it held ends, so the next connection can log in.
+  void release();
 
   void feed(const std::uint8_t* data, std::size_t size);
   void feed(const Bytes& bytes) { feed(bytes.data(), bytes.size()); }
@@ -48,6 +58,7 @@ class FrameStream {
   Bytes floodFrame_;
   std::uint64_t nowMs_ = 0;
   bool closeRequested_ = false;
+  bool ownsLogin_ = false;
 };
 
 }  // namespace zelvox::sim

@@ -5,6 +5,7 @@
 
 #include <sys/signalfd.h>
 #include <unistd.h>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
                  parsed.error.c_str());
     return 2;
   }
-  const SimOptions& options = parsed.options;
+  SimOptions options = parsed.options;
   if (options.help) {
     std::fputs(helpText().c_str(), stdout);
     return 0;
@@ -46,6 +47,13 @@ int main(int argc, char** argv) {
                 zelvox::kBuildVersion.data());
     return 0;
   }
+  if (!options.seedGiven) {
+    // A fresh seed each run, printed so that a run can be repeated with --seed.
+    options.seed = static_cast<std::uint32_t>(
+        std::chrono::system_clock::now().time_since_epoch().count() ^ ::getpid());
+  }
+  std::printf("seed %u\n", static_cast<unsigned>(options.seed));
+  std::fflush(stdout);
   auto built = buildWorld(options);
   if (!built.world) {
     std::fprintf(stderr, "zelvox-panel-sim: %s\n", built.error.c_str());

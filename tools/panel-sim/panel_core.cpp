@@ -57,6 +57,17 @@ std::vector<std::uint8_t> reply(int code, std::initializer_list<std::uint8_t> da
   return p;
 }
 
+// The seed spread over all 32 bits (a splitmix32 step), so that a small seed does not start
+// xorshift32 on tiny values: with seed 1 the first draw was below 0.001, and any drop rate
+// dropped the first reply.
+std::uint32_t mixedSeed(std::uint32_t seed) {
+  std::uint32_t z = seed + 0x9E3779B9u;
+  z = (z ^ (z >> 16)) * 0x85EBCA6Bu;
+  z = (z ^ (z >> 13)) * 0xC2B2AE35u;
+  z ^= z >> 16;
+  return z == 0 ? 1u : z;
+}
+
 }  // namespace
 
 PanelCore::PanelCore() : PanelCore(Config{}) {}
@@ -65,7 +76,7 @@ PanelCore::PanelCore(Config config)
     : model_(config.model),
       firmware_(config.firmware),
       fallbackPassword_(std::move(config.password)),
-      rng_(config.seed == 0 ? 1u : config.seed),
+      rng_(mixedSeed(config.seed)),
       clock_(config.clock) {}
 
 void PanelCore::loadMemory(std::span<const std::uint8_t> bytes) {

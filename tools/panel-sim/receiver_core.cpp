@@ -91,7 +91,13 @@ void ReceiverSession::handleFrame(const Bytes& frame) {
         answer(parsed->type, connected ? 1 : 0);
         return;
       }
-      const bool attach = connected && !account->refuseAttach;
+      // While another connection holds a session with the panel, the attach is refused:
+      // taking the panel over would end that session.
+      const bool busy = attached_ != account && account && account->panel &&
+                        account->panel->loggedIn();
+      const bool attach = connected && !account->refuseAttach && !busy;
+      if (busy && log)
+        log("conta " + account->code + " ocupada por outra conexão: anexação recusada");
       if (attach && attached_ != account) {
         attached_ = account;
         relay_ = std::make_unique<FrameStream>(*account->panel);

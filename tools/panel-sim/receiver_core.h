@@ -62,6 +62,11 @@ class ReceiverSession {
     return (relay_ && relay_->closeRequested()) || (attached_ && !attached_->online);
   }
   const ReceiverAccount* attached() const { return attached_; }
+  // The program's connection is gone: the relayed session it held ends.
+  void release() {
+    if (relay_)
+      relay_->release();
+  }
   bool hasPendingOutput() const;
   std::uint64_t nowMs() const { return nowMs_; }
 

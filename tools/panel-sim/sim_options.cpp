@@ -295,6 +295,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     } else if (a == "--seed") {
       if (!u32(o.seed))
         return fail(bad);
+      o.seedGiven = true;
     } else if (a == "--once") {
       o.once = true;
     } else if (a == "--idle-exit") {
@@ -364,7 +365,8 @@ Falhas da central principal (as das contas, pela interface de controle após sel
   --silent                 não responde nada
   --close-after N          fecha a conexão (no modem: desliga) no N-ésimo pedido
   --nocarrier-after N      no modem: responde ao N-ésimo pedido com NO CARRIER
-  --seed N                 semente das falhas aleatórias (padrão 1)
+  --seed N                 semente das falhas aleatórias (padrão: tirada do relógio e
+                           mostrada ao iniciar, "seed N", para repetir a execução)
 
 Testes:
   --control PORTA          interface de controle em linhas de texto (0: porta livre); só em

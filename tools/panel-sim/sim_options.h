@@ -61,6 +61,7 @@ struct SimOptions {
 
   FaultPlan faults;
   std::uint32_t seed = 1;
+  bool seedGiven = false;  // --seed; otherwise main() draws one from the clock and prints it
 
   bool once = false;
   std::uint32_t idleExitMs = 0;

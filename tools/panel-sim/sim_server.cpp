@@ -12,6 +12,9 @@ namespace zelvox::sim {
 namespace {
 
 constexpr int kTickMs = 10;
+// What a peer may leave unread before it is disconnected: far more than any exchange of the
+// protocol holds, far less than a flood without reading would grow to.
+constexpr qint64 kMaxUnreadBytes = 256 * 1024;
 // The control port can change everything the simulator plays and end it, and has no
 // password: it answers on this computer only, whatever --listen says.
 constexpr const char* kControlAddress = "127.0.0.1";
@@ -161,6 +164,14 @@ void SimServer::accept(QTcpServer& server, int kind) {
     c.socket = socket;
     const std::string peer =
         socket->peerAddress().toString().toStdString() + ":" + std::to_string(socket->peerPort());
+    if (kind == kDirect && directSessionOpen()) {
+      // As a panel's network module: one session at a time; a second caller does not end
+      // the session in progress.
+      log("tcp", "conexão de " + peer + " recusada: há uma sessão em andamento");
+      socket->abort();
+      socket->deleteLater();
+      continue;
+    }
     if (kind == kDirect) {
       c.direct = std::make_unique<FrameStream>(*world_.main);
       if (!options_.quiet)
@@ -201,6 +212,8 @@ void SimServer::read(Connection& c) {
       const std::string line = c.controlLine.left(nl).trimmed().toStdString();
       c.controlLine.remove(0, nl + 1);
       c.socket->write(QByteArray::fromStdString(c.control->execute(line) + "\n"));
+      if (!withinBound(c))
+        return;
       if (c.control->quitRequested()) {
         c.socket->flush();
         quit();
@@ -220,11 +233,38 @@ void SimServer::read(Connection& c) {
   flush(c);
 }
 
+bool SimServer::directSessionOpen() const {
+  for (const auto& c : connections_) {
+    if (!c.closed && c.direct && c.direct->holdsSession())
+      return true;
+  }
+  // The modem's call is a session with the same panel.
+  return world_.modem && world_.modem->state() == ModemCore::State::Online &&
+         world_.main->loggedIn();
+}
+
+bool SimServer::withinBound(Connection& c) {
+  if (c.socket->bytesToWrite() <= kMaxUnreadBytes)
+    return true;
+  log(c.control ? "controle" : c.direct ? "tcp" : "receptora",
+      "o programa não lê o que recebe: conexão encerrada");
+  c.socket->abort();
+  drop(c.socket);
+  return false;
+}
+
 void SimServer::drop(QTcpSocket* socket) {
-  // Removed later: the socket may be closing from inside one of its own calls.
-  for (auto& c : connections_)
-    if (c.socket == socket)
-      c.closed = true;
+  // Removed later: the socket may be closing from inside one of its own calls. A session
+  // it held ends now, so that the next connection is not refused for it.
+  for (auto& c : connections_) {
+    if (c.socket != socket)
+      continue;
+    c.closed = true;
+    if (c.direct)
+      c.direct->release();
+    if (c.receiver)
+      c.receiver->release();
+  }
   QMetaObject::invokeMethod(
       &tick_,
       [this, socket] {
@@ -268,6 +308,8 @@ void SimServer::flush(Connection& c) {
   for (const auto& chunk : chunks) {
     c.socket->write(toQt(chunk));
     c.socket->flush();
+    if (!withinBound(c))
+      return;
   }
   if (!chunks.empty())
     traffic();

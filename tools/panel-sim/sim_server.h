@@ -51,6 +51,10 @@ class SimServer {
   void accept(QTcpServer& server, int kind);
   void read(Connection& c);
   void drop(QTcpSocket* socket);
+  // A direct connection or the modem holds the main panel's session.
+  bool directSessionOpen() const;
+  // False (and the connection dropped) when the peer has left too much unread.
+  bool withinBound(Connection& c);
   void catchUp();
   void flush();
   void flush(Connection& c);
