@@ -476,7 +476,8 @@ TEST_F(CliEndToEnd, PasswordSourcesForScriptsAndAStoredPasswordThatCannotBeRead)
     stored = settings::PasswordProtector(elsewhere).protect(QStringLiteral("654321")).value;
   }
   std::filesystem::create_directories(path("config/zelvox"));
-  std::ofstream(path("config/zelvox/settings2000.ini")) << "[General]\nPassword=" << stored.toStdString() << "\n";
+  std::ofstream(path("config/zelvox/settings2000.ini"))
+      << "[General]\nPassword=" << stored.toStdString() << "\n";
   const std::vector<std::pair<QString, QString>> noBus = {
       {QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/bus")}};
   const CliResult unreadable = cli(status, 90000, {}, {}, noBus);
@@ -583,31 +584,41 @@ TEST_F(CliEndToEnd, UploadSendsTheWindowsBytesAfterArchivingWhatThePanelHeld) {
 }
 
 TEST_F(CliEndToEnd, ADownloadTheLinkDroppedGoesOnInTheNextRunFromTheArchive) {
-  // The panel closes the connection at the eighth request: after the ping, the login, the
-  // first poll's three requests, the first block and the ping that proves it in step, the
-  // second block goes unanswered.
-  Simulator sim({"--tcp", "0", "--model", "10", "--close-after", "8"});
-  ASSERT_TRUE(sim.ready());
-  const QStringList route = q({"--host", "127.0.0.1", "--port", sim.port("tcp"), "--password",
-                               "502413", "--timeout-scale", "0.2"});
-  const std::string file = path("a.kvr");
-  const CliResult dropped =
-      cli(QStringList(route) << "download-config" << QString::fromStdString(file));
-  ASSERT_EQ(dropped.exitCode, 1) << dropped.err;
-  EXPECT_FALSE(std::filesystem::exists(file));
-  EXPECT_TRUE(std::filesystem::exists(archiveOf("127.0.0.1") / "interrupted-config.part"));
+  for (const bool reprogrammed : {false, true}) {
+    SCOPED_TRACE(reprogrammed ? "reprogrammed in between" : "unchanged");
+    // The panel closes the connection at the eighth request: after the ping, the login, the
+    // first poll's three requests, the first block and the ping that proves it in step, the
+    // second block goes unanswered.
+    Simulator sim({"--tcp", "0", "--model", "10", "--close-after", "8"});
+    ASSERT_TRUE(sim.ready());
+    const QStringList route = q({"--host", "127.0.0.1", "--port", sim.port("tcp"), "--password",
+                                 "502413", "--timeout-scale", "0.2"});
+    const std::string file = path(reprogrammed ? "b.kvr" : "a.kvr");
+    const auto kept = archiveOf("127.0.0.1") / "interrupted-config.part";
+    const CliResult dropped =
+        cli(QStringList(route) << "download-config" << QString::fromStdString(file));
+    ASSERT_EQ(dropped.exitCode, 1) << dropped.err;
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_TRUE(std::filesystem::exists(kept));
+    if (reprogrammed) {
+      ASSERT_TRUE(sim.command("main", "poke 20 5A A5"));  // in the first block
+    }
 
-  const CliResult resumed =
-      cli(QStringList(route) << "download-config" << QString::fromStdString(file));
-  ASSERT_EQ(resumed.exitCode, 0) << resumed.err;
-  const std::size_t said = resumed.err.find("Continuando o download interrompido (");
-  ASSERT_NE(said, std::string::npos) << resumed.err;
-  EXPECT_NE(resumed.err.find(" de 4 blocos)", said), std::string::npos) << resumed.err;
-  const std::vector<std::uint8_t> saved = readFile(file);
-  ASSERT_EQ(saved.size(), 8097U);
-  EXPECT_EQ(std::vector<std::uint8_t>(saved.begin(), saved.begin() + 699), sim.peek(0, 699));
-  // Done: nothing is left to continue.
-  EXPECT_FALSE(std::filesystem::exists(archiveOf("127.0.0.1") / "interrupted-config.part"));
+    const CliResult resumed =
+        cli(QStringList(route) << "download-config" << QString::fromStdString(file));
+    ASSERT_EQ(resumed.exitCode, 0) << resumed.err;
+    const std::size_t said = resumed.err.find("Continuando o download interrompido (");
+    ASSERT_NE(said, std::string::npos) << resumed.err;
+    EXPECT_NE(resumed.err.find(" de 4 blocos)", said), std::string::npos) << resumed.err;
+    EXPECT_EQ(resumed.err.find("O painel mudou desde o download interrompido") != std::string::npos,
+              reprogrammed)
+        << resumed.err;
+    const std::vector<std::uint8_t> saved = readFile(file);
+    ASSERT_EQ(saved.size(), 8097U);
+    EXPECT_EQ(std::vector<std::uint8_t>(saved.begin(), saved.begin() + 699), sim.peek(0, 699));
+    // Done: nothing is left to continue.
+    EXPECT_FALSE(std::filesystem::exists(kept));
+  }
 }
 
 TEST_F(CliEndToEnd, BackupAllBacksUpEveryListedPanelAndReportsTheSilentOne) {

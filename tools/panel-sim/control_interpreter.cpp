@@ -1,5 +1,6 @@
 #include "control_interpreter.h"
 
+#include <algorithm>
 #include <sstream>
 #include <string_view>
 #include <vector>
@@ -140,6 +141,23 @@ std::string ControlInterpreter::execute(const std::string& line) {
         count > PanelCore::kMemorySize - address)
       return "erro: peek ENDEREÇO(0-8191) [N(1-256)]";
     return "ok " + hexBytes(p.memory().subspan(address, count), count);
+  }
+  if (cmd == "poke" && w.size() >= 3) {
+    // The panel reprogrammed from its keypad: bytes change without a word on the link.
+    unsigned address = 0;
+    if (!toNumber(w[1], address) || w.size() - 2 > 256 ||
+        address + (w.size() - 2) > PanelCore::kMemorySize)
+      return "erro: poke ENDEREÇO(0-8191) BYTE... (até 256, em hexadecimal)";
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 2; i < w.size(); ++i) {
+      const std::string& hex = w[i];
+      if (hex.empty() || hex.size() > 2 ||
+          hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        return "erro: poke ENDEREÇO(0-8191) BYTE... (até 256, em hexadecimal)";
+      bytes.push_back(static_cast<std::uint8_t>(std::stoul(hex, nullptr, 16)));
+    }
+    std::copy(bytes.begin(), bytes.end(), p.memory().begin() + address);
+    return "ok";
   }
   if (cmd == "fault" && w.size() >= 2) {
     const std::string& what = w[1];

@@ -394,6 +394,7 @@ Comandos da interface de controle (um por linha; resposta "ok ..." ou "erro: ...
   dial nocarrier on|off    a discagem é respondida com NO CARRIER
   status                   estado da central numa linha
   peek ENDEREÇO [N]        N bytes da memória (padrão 1) em hexadecimal
+  poke ENDEREÇO BYTE...    grava bytes (hexadecimal) na memória, como uma programação pelo teclado
   quit                     termina o simulador
 )";
 }
