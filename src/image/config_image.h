@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace zelvox::image {
 
@@ -17,6 +18,10 @@ struct ConfigImage {
 
   std::uint8_t& operator[](std::size_t offset) { return bytes[offset]; }
   std::uint8_t operator[](std::size_t offset) const { return bytes[offset]; }
+
+  // The bytes alone, for the layers below that read or write regions of them.
+  operator std::span<std::uint8_t>() { return bytes; }
+  operator std::span<const std::uint8_t>() const { return bytes; }
 
   friend bool operator==(const ConfigImage&, const ConfigImage&) = default;
 };

@@ -8,8 +8,6 @@
 namespace zelvox::messages {
 namespace {
 
-using image::ConfigImage;
-
 constexpr std::size_t kSlotsInBlock = 16;  // rows 1-16 of every list
 constexpr std::size_t kLongListSlots = 64;
 
@@ -29,7 +27,7 @@ void ensureRows(NameGrid& g, std::size_t rows) {
     g.labels.resize(g.texts.size());
 }
 
-void showInto(const ConfigImage& image, NameGrid& g, std::size_t base, std::size_t first,
+void showInto(ImageBytes image, NameGrid& g, std::size_t base, std::size_t first,
               std::size_t last) {
   ensureRows(g, last);
   for (std::size_t slot = first; slot < last; ++slot) {
@@ -37,7 +35,7 @@ void showInto(const ConfigImage& image, NameGrid& g, std::size_t base, std::size
   }
 }
 
-void updateFrom(const NameGrid& g, ConfigImage& image, std::size_t base, std::size_t first,
+void updateFrom(const NameGrid& g, MutableImageBytes image, std::size_t base, std::size_t first,
                 std::size_t last) {
   for (std::size_t slot = first; slot < last; ++slot) {
     MensagemParaTeclado(image, slotOffset(base, slot), rowText(g, slot));
@@ -46,16 +44,16 @@ void updateFrom(const NameGrid& g, ConfigImage& image, std::size_t base, std::si
 
 }  // namespace
 
-std::string MensagemParaTela(const ConfigImage& image, std::size_t offset, std::size_t n) {
+std::string MensagemParaTela(ImageBytes image, std::size_t offset, std::size_t n) {
   std::string text(n, ' ');
-  for (std::size_t i = 0; i < n && offset + i < ConfigImage::kSize; ++i) {
+  for (std::size_t i = 0; i < n && offset + i < image.size(); ++i) {
     text[i] = static_cast<char>(screenFromKeypad(image[offset + i]));
   }
   return text;
 }
 
-void MensagemParaTeclado(ConfigImage& image, std::size_t offset, std::string_view text) {
-  if (offset > ConfigImage::kSize || ConfigImage::kSize - offset < kMessageSlotSize)
+void MensagemParaTeclado(MutableImageBytes image, std::size_t offset, std::string_view text) {
+  if (offset > image.size() || image.size() - offset < kMessageSlotSize)
     return;
   const std::size_t length = std::min(text.size(), kNameTextMax);
   for (std::size_t i = 0; i < kMessageSlotSize; ++i) {
@@ -64,7 +62,7 @@ void MensagemParaTeclado(ConfigImage& image, std::size_t offset, std::string_vie
   }
 }
 
-void ShowMessages(const ConfigImage& image, NameGridTexts& names) {
+void ShowMessages(ImageBytes image, NameGridTexts& names) {
   // Rows 1-16 of the five loaded lists, then rows 17-64 of zones and users.
   showInto(image, names.SGNameZones, kZoneNamesOffset, 0, kSlotsInBlock);
   showInto(image, names.SGNameUsers, kUserNamesOffset, 0, kSlotsInBlock);
@@ -78,7 +76,7 @@ void ShowMessages(const ConfigImage& image, NameGridTexts& names) {
   names.SGNameUsers.texts[kUserNameRows - 1] = MensagemParaTela(image, kAutoUserNameOffset);
 }
 
-void UpdateMessages(const NameGridTexts& names, ConfigImage& image) {
+void UpdateMessages(const NameGridTexts& names, MutableImageBytes image) {
   updateFrom(names.SGNameZones, image, kZoneNamesOffset, 0, kLongListSlots);
   updateFrom(names.SGNameUsers, image, kUserNamesOffset, 0, kLongListSlots);
   updateFrom(names.SGNameDevices, image, kDeviceNamesOffset, 0, kSlotsInBlock);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "image/config_image.h"
 #include "messages/cp1252.h"
 #include "messages/keypad_charset.h"
 

@@ -5,8 +5,8 @@
 #include <limits>
 #include <vector>
 
+#include "common/digit_pairs.h"
 #include "common/panel_firmware.h"
-#include "image/codecs.h"
 #include "link/checksum.h"
 #include "link/engine/link_texts.h"
 #include "link/panel_commands.h"
@@ -42,7 +42,7 @@ std::optional<std::array<std::uint8_t, 3>> passwordPairs(const std::string& pass
   for (std::size_t i = 0; i < 3; ++i) {
     const auto hi = static_cast<std::uint8_t>(password[2 * i] - '0');
     const auto lo = static_cast<std::uint8_t>(password[2 * i + 1] - '0');
-    pairs[i] = image::EncodeDigitPair(static_cast<std::uint8_t>(hi << 4 | lo));
+    pairs[i] = common::EncodeDigitPair(static_cast<std::uint8_t>(hi << 4 | lo));
   }
   return pairs;
 }
