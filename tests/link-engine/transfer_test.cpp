@@ -277,7 +277,9 @@ TEST(ReadBlock, AWaitOnAGprsAccountEnds150TicksAfterTheLastByte) {
   }
   ASSERT_EQ(ticks.size(), 5u);
   for (std::size_t i = 1; i < ticks.size(); ++i) {
-    EXPECT_EQ(ticks[i] - ticks[i - 1], 150);  // no keep-alive in between (threshold 200)
+    // The time-out, then two seconds more of quiet line before the block is asked again; no
+    // keep-alive in between (threshold 200).
+    EXPECT_EQ(ticks[i] - ticks[i - 1], 170);
   }
 }
 
@@ -429,7 +431,6 @@ TEST(TransferCommands, EachMovesItsRangeAndRunsItsSuccessStep) {
     SCOPED_TRACE(c.name);
     TransferRig t(false);
     ASSERT_TRUE(c.run(*t.rig.transfers));
-    std::int32_t moved = 0;
     std::vector<std::pair<std::uint16_t, std::int32_t>> ranges;
     if (c.write) {
       for (const auto& w : t.memory.writes) {
@@ -438,7 +439,6 @@ TEST(TransferCommands, EachMovesItsRangeAndRunsItsSuccessStep) {
           ranges.push_back({a, 0});
         }
         ranges.back().second += w[4];
-        moved += w[4];
       }
     } else {
       for (const auto& [a, n] : t.memory.reads) {
@@ -446,7 +446,6 @@ TEST(TransferCommands, EachMovesItsRangeAndRunsItsSuccessStep) {
           ranges.push_back({a, 0});
         }
         ranges.back().second += n;
-        moved += n;
       }
     }
     EXPECT_EQ(ranges, c.ranges);

@@ -103,7 +103,6 @@ class ModemCore {
   std::optional<std::uint64_t> ringAgainAtMs_;
   std::optional<std::uint64_t> hangUpAtMs_;
   std::optional<std::uint64_t> callBackAtMs_;
-  bool answeringCallBack_ = false;
 };
 
 }  // namespace zelvox::sim

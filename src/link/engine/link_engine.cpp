@@ -31,6 +31,7 @@ constexpr std::uint8_t kPhaseTarget = 12;
 // before the request's computed end on the line or later (clock and UART rounding).
 constexpr std::int64_t kLineMarginMs = 50;
 constexpr std::int64_t kTxWatchStepMs = 20;
+constexpr std::int32_t kLateAnswerTicks = 20;
 
 // The login's digit pairs: "502413" -> 0x5A 0x24 0x13 (a 0 digit is sent as 0xA).
 std::optional<std::array<std::uint8_t, 3>> passwordPairs(const std::string& password) {
@@ -458,13 +459,16 @@ void LinkEngine::packetJudged(ReplyState statusBefore, bool stale) {
 bool LinkEngine::waitForQuietLine() {
   // Whatever still arrives answers nothing asked now.
   outstanding_ = false;
+  // A panel may answer later than the time-out, but not by more than kLateAnswerTicks: a line
+  // silent that long holds no answer to an older request any more. (Kept short of the TCP
+  // silence limit, which a time-out and this wait together must not reach.)
+  const std::int32_t quietTicks = counters_.ReplyTimeoutTicks + kLateAnswerTicks;
   const std::int64_t start = tickCount_;
-  const auto limit = counters_.ReplyTimeoutTicks + kMaxReplyExtraTicks;
-  while (counters_.IdleTicks < counters_.ReplyTimeoutTicks && linkUp() &&
-         tickCount_ - start < limit) {
+  const auto limit = quietTicks + kMaxReplyExtraTicks;
+  while (counters_.IdleTicks < quietTicks && linkUp() && tickCount_ - start < limit) {
     pump_.waitForEvents();
   }
-  const bool quiet = counters_.IdleTicks >= counters_.ReplyTimeoutTicks && linkUp();
+  const bool quiet = counters_.IdleTicks >= quietTicks && linkUp();
   if (quiet) {
     quietNeeded_ = false;
   } else {

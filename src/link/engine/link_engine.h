@@ -137,7 +137,8 @@ class LinkEngine {
   bool confirmationNeeded() const { return confirmNeeded_; }
   // A block read was confirmed on a line that stayed clean meanwhile.
   void confirmationDone() { confirmNeeded_ = false; }
-  // Services events until the line has been silent for a whole reply time-out, so that no
+  // Services events until the line has been silent for the reply time-out and two seconds more
+  // (the latest a panel answers), so that no
   // answer to an older request is still to be expected; whatever arrives meanwhile is
   // discarded. False when the channel went down or the line never fell silent.
   bool waitForQuietLine();

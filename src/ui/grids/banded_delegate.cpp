@@ -47,7 +47,7 @@ void BandedDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
   painter->setBrush(Qt::NoBrush);
   painter->drawRect(cell.adjusted(0, 0, -1, -1));
   if (option.state & QStyle::State_HasFocus) {
-    QPen focus(QColor(Qt::darkGray));
+    QPen focus{QColor(Qt::darkGray)};
     focus.setStyle(Qt::DotLine);
     painter->setPen(focus);
     painter->drawRect(cell.adjusted(1, 1, -2, -2));

@@ -26,7 +26,9 @@ Grid* place(QWidget& pages, Grid* grid) {
   }
   QWidget* parent = placeholder->parentWidget();
   QLayout* layout = parent ? parent->layout() : nullptr;
-  if (layout && layout->replaceWidget(placeholder, grid) != nullptr) {
+  // replaceWidget hands back the placeholder's layout item, which is the caller's to delete.
+  if (QLayoutItem* old = layout ? layout->replaceWidget(placeholder, grid) : nullptr) {
+    delete old;
     grid->setSizePolicy(placeholder->sizePolicy());
   } else {
     grid->setParent(parent);

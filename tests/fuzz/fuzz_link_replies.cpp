@@ -1,0 +1,231 @@
+// A configuration download and an events download through the link engine, over a fake TCP
+// channel on the simulated clock, against a panel whose answers the fuzzer's bytes shape:
+// dropped, sent twice, held past the time-out (never longer than twice it), corrupted, split,
+// merged with a packet nobody asked for, and interleaved with such packets. Whatever happens,
+// a transfer that reports success has stored exactly the panel's memory.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "fakes/fake_transport.h"
+#include "fakes/recording_window.h"
+#include "fakes/simulated_pump.h"
+#include "image/config_image.h"
+#include "link/checksum.h"
+#include "link/engine/block_transfers.h"
+#include "link/engine/link_engine.h"
+#include "link/engine/link_trace.h"
+#include "link/relay_frame.h"
+
+namespace {
+
+using namespace zelvox;
+using link::Bytes;
+
+// The fuzzer's input, read one byte at a time; zeros once it is used up (every answer then
+// goes out as it should).
+class Script {
+ public:
+  Script(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  std::uint8_t next() { return pos_ < size_ ? data_[pos_++] : 0; }
+
+ private:
+  const std::uint8_t* data_;
+  std::size_t size_;
+  std::size_t pos_ = 0;
+};
+
+Bytes packet(std::uint8_t code, std::span<const std::uint8_t> data = {}) {
+  Bytes p;
+  p.reserve(data.size() + 4);
+  p.push_back(static_cast<std::uint8_t>(data.size() + 1));
+  p.push_back(code);
+  for (std::uint8_t b : data) {
+    p.push_back(b);
+  }
+  link::appendChecksum(p);
+  return p;
+}
+
+class FuzzPanel {
+ public:
+  FuzzPanel(fakes::SimulatedPump& pump, fakes::FakeTransport& tcp, Script& script)
+      : pump_(pump), tcp_(tcp), script_(script) {
+    for (std::size_t a = 0; a < memory.size(); ++a) {
+      memory[a] = static_cast<std::uint8_t>(a * 7 + a / 251);
+    }
+    tcp_.onWrite = [this](std::span<const std::uint8_t> bytes) { received(bytes); };
+  }
+
+  std::array<std::uint8_t, 8192> memory{};
+
+ private:
+  std::optional<Bytes> answer(const Bytes& r) {
+    if (r.size() < 4) {
+      return std::nullopt;
+    }
+    switch (r[1]) {
+      case 0x10:
+        return packet(0x90);
+      case 0x11:
+        return packet('P');
+      case 0x15:
+        return packet(0x95);
+      case 0x12: {
+        if (r.size() < 7) {
+          return std::nullopt;
+        }
+        const std::size_t address = static_cast<std::size_t>(r[2] << 8 | r[3]);
+        const std::size_t n = r[4];
+        if (address + n > memory.size()) {
+          return std::nullopt;
+        }
+        return packet(0x92, std::span<const std::uint8_t>(memory).subspan(address, n));
+      }
+      default:
+        return std::nullopt;  // polls are not answered
+    }
+  }
+
+  void send(const Bytes& frame, std::int64_t delayMs) { tcp_.reply(frame, delayMs); }
+
+  void received(std::span<const std::uint8_t> bytes) {
+    const auto frame = link::parseRelayFrame(bytes);
+    if (!frame || !frame->isData()) {
+      return;
+    }
+    const auto reply = answer(frame->body);
+    if (!reply) {
+      return;
+    }
+    Bytes wire = *link::buildDataFrame(*reply);
+    const std::uint8_t op = script_.next();
+    const std::int64_t d = script_.next();
+    constexpr std::int64_t kAnswerMs = 20;
+    switch (op % 10) {
+      case 1:  // lost
+        return;
+      case 2:  // twice, the copy right behind
+        send(wire, kAnswerMs);
+        send(wire, kAnswerMs);
+        return;
+      case 3:  // later than the time-out (40 ticks on this route), by less than two seconds
+        send(wire, 4'000 + 7 * d);
+        return;
+      case 4: {  // one byte damaged
+        wire[(static_cast<std::size_t>(d) * 7) % wire.size()] ^= static_cast<std::uint8_t>(1 + d);
+        send(wire, kAnswerMs);
+        return;
+      }
+      case 5: {  // in two writes
+        const auto half = static_cast<std::ptrdiff_t>(1 + d % (wire.size() - 1));
+        send(Bytes(wire.begin(), wire.begin() + half), kAnswerMs);
+        send(Bytes(wire.begin() + half, wire.end()), kAnswerMs + d);
+        return;
+      }
+      case 6: {  // merged in one write with a packet nobody asked for
+        const Bytes stray = *link::buildDataFrame(packet(0x90));
+        if (d % 2) {
+          wire.insert(wire.end(), stray.begin(), stray.end());
+        } else {
+          wire.insert(wire.begin(), stray.begin(), stray.end());
+        }
+        send(wire, kAnswerMs);
+        return;
+      }
+      case 7:  // a packet nobody asked for, before or after the answer
+        send(*link::buildDataFrame(packet(0x90)), d % 2 ? kAnswerMs - 10 : kAnswerMs + d);
+        send(wire, kAnswerMs);
+        return;
+      case 8:  // slow
+        send(wire, kAnswerMs + 10 * d);
+        return;
+      default:
+        send(wire, kAnswerMs);
+        return;
+    }
+  }
+
+  fakes::SimulatedPump& pump_;
+  fakes::FakeTransport& tcp_;
+  Script& script_;
+};
+
+// With ZELVOX_FUZZ_TRACE set, the link's events go to standard error (to read a finding).
+struct StderrTrace final : link::LinkTrace {
+  bool on = std::getenv("ZELVOX_FUZZ_TRACE") != nullptr;
+  bool eventsEnabled() const override { return on; }
+  bool framesEnabled() const override { return on; }
+  void event(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
+  void frame(bool outgoing, std::span<const std::uint8_t> bytes,
+             const std::vector<bool>&) override {
+    std::fprintf(stderr, "%s", outgoing ? ">>" : "<<");
+    for (std::uint8_t b : bytes) {
+      std::fprintf(stderr, " %02X", b);
+    }
+    std::fprintf(stderr, "\n");
+  }
+};
+
+bool same(const link::BlockTransfers& t, const FuzzPanel& panel, std::size_t from,
+          std::size_t length) {
+  for (std::size_t a = from; a < from + length; ++a) {
+    if (t.mirror(a) != panel.memory[a]) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Script script(data, size);
+  fakes::SimulatedPump pump;
+  pump.setLimitMs(6LL * 3600 * 1000);
+  fakes::FakeTransport serial(pump, fakes::FakeTransport::Kind::Serial);
+  fakes::FakeTransport tcp(pump, fakes::FakeTransport::Kind::Tcp);
+  fakes::RecordingWindow window;
+  fakes::RecordingHooks hooks;
+  StderrTrace trace;
+  image::ConfigImage image;
+  FuzzPanel panel(pump, tcp, script);
+  link::LinkSettings settings;
+  settings.modemDisabled = "1";
+  link::LinkEngine engine(link::LinkEngine::Dependencies{
+      pump, serial, tcp, window, trace, [&] { return settings; }, [] { return std::string(); }});
+  link::BlockTransfers transfers(engine, hooks, image);
+  pump.setTickHandler([&] { engine.OnlineTimerTimer(); });
+  engine.InitModem();
+  link::ConnectRequest request;
+  request.route = link::ConnectRoute::Address;
+  request.address = "127.0.0.1";
+  request.password = "502413";
+  window.connectAnswers.push_back(request);
+  engine.CallPanelExecute();
+  if (!engine.session().Connected) {
+    return 0;
+  }
+  // What stands in the program's copy before a transfer must not pass for the panel's.
+  for (std::size_t a = 0; a < image::kPanelMemorySize; ++a) {
+    transfers.setMirror(a, static_cast<std::uint8_t>(~panel.memory[a]));
+  }
+  hooks.model = script.next() % 4;
+  if (transfers.ConfigDownloadExecute()) {
+    if (!same(transfers, panel, 0, 699) || (hooks.model == 3 && !same(transfers, panel, 1024, 470))) {
+      std::abort();
+    }
+  }
+  if (engine.session().Connected && transfers.EventsDownloadExecute()) {
+    if (hooks.eventRings.size() != 1 || !same(transfers, panel, 6144, 2048) ||
+        hooks.nextSlotBytes[0] != panel.memory[1021]) {
+      std::abort();
+    }
+  }
+  return 0;
+}
