@@ -54,8 +54,7 @@ Bytes packet(std::uint8_t code, std::span<const std::uint8_t> data = {}) {
 
 class FuzzPanel {
  public:
-  FuzzPanel(fakes::SimulatedPump& pump, fakes::FakeTransport& tcp, Script& script)
-      : pump_(pump), tcp_(tcp), script_(script) {
+  FuzzPanel(fakes::FakeTransport& tcp, Script& script) : tcp_(tcp), script_(script) {
     for (std::size_t a = 0; a < memory.size(); ++a) {
       memory[a] = static_cast<std::uint8_t>(a * 7 + a / 251);
     }
@@ -151,7 +150,6 @@ class FuzzPanel {
     }
   }
 
-  fakes::SimulatedPump& pump_;
   fakes::FakeTransport& tcp_;
   Script& script_;
 };
@@ -194,7 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fakes::RecordingHooks hooks;
   StderrTrace trace;
   image::ConfigImage image;
-  FuzzPanel panel(pump, tcp, script);
+  FuzzPanel panel(tcp, script);
   link::LinkSettings settings;
   settings.modemDisabled = "1";
   link::LinkEngine engine(link::LinkEngine::Dependencies{
