@@ -628,8 +628,11 @@ image::UpdateResult MainWindow::UpdateEEPROM() {
     // The write-back refilled the account fields with the stored form of what was typed;
     // every other editor keeps what it shows.
     showing_ = true;
-    bindings_.show(state_, &image::EditorState::MaskEdit1);
-    bindings_.show(state_, &image::EditorState::MaskEdit2);
+    for (const image::FieldEntry& e : image::fieldCatalogue()) {
+      if (e.codec == image::FieldCodec::Account) {
+        bindings_.show(state_, e.text);
+      }
+    }
     showing_ = false;
   }
   return result;
