@@ -1,6 +1,7 @@
 // Stand-in for libFuzzer's main when the compiler has no libFuzzer: feeds the target
 // random inputs from a fixed seed (so a failure reproduces), short and long, printable
-// and binary. Usage: fuzz_target [iterations]
+// and binary. Usage: fuzz_target [iterations] [seed] (several processes with their own
+// seeds share a long run).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -12,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
 int main(int argc, char** argv) {
   const long iterations = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 20000;
-  std::mt19937 rng(20261222);
+  const unsigned long seed = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 20261222;
+  std::mt19937 rng(static_cast<std::mt19937::result_type>(seed));
   std::vector<std::uint8_t> input;
   for (long i = 0; i < iterations; ++i) {
     const std::size_t size = (i % 10 == 0) ? rng() % 9000 : rng() % 300;
