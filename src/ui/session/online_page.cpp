@@ -359,18 +359,26 @@ void OnlinePage::paint() {
     }
   }
 
-  // The user's own choices are compared with the widgets, which the user may have changed.
-  CheckBox2_->setChecked(s.CheckBox2);
-  const QDate date(s.DateTimePicker1.year, s.DateTimePicker1.month, s.DateTimePicker1.day);
-  if (date.isValid() && DateTimePicker1_->date() != date) {
-    DateTimePicker1_->setDate(date);
+  // The user's own choices reach the page state through writeBack, so a state that did not
+  // change since the last painting leaves their widgets as they are.
+  if (changed(s.CheckBox2, was.CheckBox2, all)) {
+    CheckBox2_->setChecked(s.CheckBox2);
+  }
+  if (changed(s.DateTimePicker1, was.DateTimePicker1, all)) {
+    const QDate date(s.DateTimePicker1.year, s.DateTimePicker1.month, s.DateTimePicker1.day);
+    if (date.isValid() && DateTimePicker1_->date() != date) {
+      DateTimePicker1_->setDate(date);
+    }
   }
   // The time picker shows hours and minutes: following the computer's clock, it changes
   // (and repaints) once a minute, not on every second. Its seconds are the page state's.
-  const QTime time(s.DateTimePicker2.hour, s.DateTimePicker2.minute, s.DateTimePicker2.second);
-  const QTime shownTime = DateTimePicker2_->time();
-  if (time.isValid() && (shownTime.hour() != time.hour() || shownTime.minute() != time.minute())) {
-    DateTimePicker2_->setTime(time);
+  if (changed(s.DateTimePicker2, was.DateTimePicker2, all)) {
+    const QTime time(s.DateTimePicker2.hour, s.DateTimePicker2.minute, s.DateTimePicker2.second);
+    const QTime shownTime = DateTimePicker2_->time();
+    if (time.isValid() &&
+        (shownTime.hour() != time.hour() || shownTime.minute() != time.minute())) {
+      DateTimePicker2_->setTime(time);
+    }
   }
   if (changed(s.DateTimePickersEnabled, was.DateTimePickersEnabled, all)) {
     DateTimePicker1_->setEnabled(s.DateTimePickersEnabled);
