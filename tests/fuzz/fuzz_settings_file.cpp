@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -22,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }();
   (void)quiet;
   static const std::string folder = [] {
-    std::string f = "/tmp/zelvox-fuzz-settings-" + std::to_string(::getpid());
+    const std::string base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+    std::string f = base + "/zelvox-fuzz-settings-" + std::to_string(::getpid());
     std::remove((f + "/settings2000.key").c_str());
     std::remove((f + "/settings2000.ini").c_str());
     ::rmdir(f.c_str());
