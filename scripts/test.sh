@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with warnings as errors and runs every test;
-# then builds the fuzz targets with clang's libFuzzer and sanitizers and runs each briefly.
+# Installs what is missing and builds everything twice: with g++ and warnings as errors (the
+# compiler of the release), and with clang under AddressSanitizer, UndefinedBehaviorSanitizer
+# and LeakSanitizer with libFuzzer's instrumentation. Every test runs once, in the sanitizer
+# build, and the fuzz targets run there for a few seconds each.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -12,11 +14,11 @@ build=${ZELVOX_BUILD_DIR:-build/ci}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELVOX_WERROR=ON
 cmake --build "$build"
 
-fuzz=${ZELVOX_FUZZ_BUILD_DIR:-build/fuzz}
-cmake -S . -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+sanitize=${ZELVOX_SANITIZE_BUILD_DIR:-build/sanitize}
+cmake -S . -B "$sanitize" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELVOX_WERROR=ON \
   -DCMAKE_CXX_COMPILER=clang++ -DZELVOX_LIBFUZZER=ON \
-  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer"
-cmake --build "$fuzz" --target fuzz_all
-ctest --test-dir "$fuzz" -L fuzz --output-on-failure -j "$jobs"
-
-ctest --test-dir "$build" --output-on-failure --timeout 600 -j "$jobs"
+  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+cmake --build "$sanitize"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --test-dir "$sanitize" --output-on-failure --timeout 900 -j "$jobs"

@@ -111,14 +111,15 @@ class EngineOnlineTest : public ::testing::Test {
   fakes::SimulatedPump pump;
   fakes::FakeTransport serial{pump, fakes::FakeTransport::Kind::Serial};
   fakes::FakeTransport tcp{pump, fakes::FakeTransport::Kind::Tcp};
+  // The panel outlives the peers that talk to it.
+  std::unique_ptr<sim::PanelCore> panel;
+  std::unique_ptr<sim::ModemCore> modem;
   fakes::SimulatedPeer peer{pump, tcp};
   fakes::RecordingWindow window;
   fakes::RecordingHooks hooks;
   link::NoTrace trace;
   link::LinkSettings settings;
   OnlineMonitor monitor{[] { return LocalDateTime{{2012, 12, 31}, {23, 59, 7}}; }};
-  std::unique_ptr<sim::PanelCore> panel;
-  std::unique_ptr<sim::ModemCore> modem;
   fakes::SimulatedPeer modemPeer{pump, serial};
   link::SerialDeframer deframer;
   std::unique_ptr<link::LinkEngine> engine;
