@@ -648,9 +648,17 @@ TEST_F(Sim, ASessionInProgressOutlivesOtherCallersAndNonReadersAndBadControlComm
     const Bytes ping = *link::buildDataFrame(packet(link::pingRequest()));
     for (int i = 0; i < 1000; ++i)
       pings.insert(pings.end(), ping.begin(), ping.end());
+    // Sending ends when the simulator hangs up (or the send times out); a loaded machine may
+    // take in every ping before the replies pile up, so the hang-up is then awaited without
+    // reading anything.
+    for (int i = 0; i < 3000; ++i) {  // at most 3 million pings
+      if (::send(fd, pings.data(), pings.size(), MSG_NOSIGNAL) <= 0)
+        break;
+    }
+    pollfd p{fd, POLLRDHUP, 0};
     bool dropped = false;
-    for (int i = 0; i < 3000 && !dropped; ++i)  // at most 3 million pings
-      dropped = ::send(fd, pings.data(), pings.size(), MSG_NOSIGNAL) <= 0;
+    for (int waited = 0; waited < 60 && !dropped; ++waited)  // up to a minute
+      dropped = ::poll(&p, 1, 1000) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR));
     ::close(fd);
     EXPECT_TRUE(dropped);
   }
