@@ -186,8 +186,16 @@ TEST_F(OnlinePageTest, ZoneGridRepaintsOnlyTheCellsThatChanged) {
   ZoneGrid* grid = page.zoneGrid();
   poll();
   ticks(2);
-  QTest::qWait(20);
+  // The page's first paints may still be on their way on a busy machine: wait until the grid
+  // has gone a moment without painting before counting.
   PaintSpy spy(grid);
+  for (int settle = 0; settle < 100; ++settle) {
+    spy.paints = 0;
+    QTest::qWait(50);
+    if (spy.paints == 0)
+      break;
+  }
+  spy.painted = {};
 
   ticks(12);  // nothing open or violated: the blink changes nothing
   QCoreApplication::processEvents();
