@@ -57,9 +57,10 @@ struct QtProgram {
     engine->CallPanelExecute();
   }
 
-  // Services events until done() or ms of wall time have passed; returns done().
+  // Services events until done() or three times ms of wall time have passed (room for a
+  // shared machine or a sanitizer build); returns done().
   bool runUntil(const std::function<bool()>& done, int ms) {
-    QDeadlineTimer deadline(ms);
+    QDeadlineTimer deadline(3 * ms);
     while (!done() && !deadline.hasExpired()) {
       pump.waitForEvents();
     }

@@ -109,8 +109,10 @@ class SessionWindowTest : public ::testing::Test {
     return w;
   }
 
+  // ms is what the step takes on an idle machine; the bound is three times that, for a
+  // shared machine or a sanitizer build (a passing step never waits for it).
   bool runUntil(const std::function<bool()>& done, int ms) {
-    QDeadlineTimer deadline(ms);
+    QDeadlineTimer deadline(3 * ms);
     while (!done() && !deadline.hasExpired()) {
       QTest::qWait(10);
     }
