@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing and builds everything twice: with g++ and warnings as errors (the
 # compiler of the release), and with clang under AddressSanitizer, UndefinedBehaviorSanitizer
-# and LeakSanitizer with libFuzzer's instrumentation. Every test runs once, in the sanitizer
-# build, and the fuzz targets run there for a few seconds each.
+# and LeakSanitizer with libFuzzer's instrumentation. Every test runs in both builds (the g++
+# one is what the package ships), and the fuzz targets run in the sanitizer build for a few
+# seconds each.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -13,6 +14,7 @@ export QT_QPA_PLATFORM=offscreen
 build=${ZELVOX_BUILD_DIR:-build/ci}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELVOX_WERROR=ON
 cmake --build "$build"
+ctest --test-dir "$build" --output-on-failure --timeout 600 -j "$jobs"
 
 sanitize=${ZELVOX_SANITIZE_BUILD_DIR:-build/sanitize}
 cmake -S . -B "$sanitize" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELVOX_WERROR=ON \
