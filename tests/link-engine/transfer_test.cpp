@@ -841,7 +841,9 @@ TEST(ResumedDownload, ReadsOnlyTheMissingBlocksAndTheCheckBlock) {
   }
 }
 
-TEST(ResumedDownload, TheEventRingGoesOnAndTheNewestSlotIsReadAnew) {
+// Events may be logged into blocks already received while the line is down: after a drop the
+// ring is read whole again, then the newest slot.
+TEST(ResumedDownload, TheEventRingIsReadWholeAgainAfterADrop) {
   TransferRig t(true);
   fillPanel(t.memory);
   bool silent = false;
@@ -855,8 +857,7 @@ TEST(ResumedDownload, TheEventRingGoesOnAndTheNewestSlotIsReadAnew) {
   t.drop = nullptr;
   t.memory.reads.clear();
   ASSERT_TRUE(t.rig.transfers->EventsDownloadExecute());
-  auto expected = modemBlocks(6144 + 30 * 32, 8192);
-  expected.push_back({6144, 32});
+  auto expected = modemBlocks(6144, 8192);
   expected.push_back({1021, 1});
   EXPECT_EQ(readBlocks(t.memory), expected);
   ASSERT_EQ(t.rig.hooks.eventRings.size(), 1u);

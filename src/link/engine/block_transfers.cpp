@@ -353,8 +353,11 @@ bool BlockTransfers::ConfigUploadExecute() {
 
 bool BlockTransfers::EventsDownloadExecute() {
   const bool ok = run(2435, [&] {
+    // The ring is read whole every time, never continued after a drop: the panel may log
+    // events into blocks already received while the line is down, and no one block read
+    // again can vouch for the rest of the ring.
     const MemoryRange ringRange[] = {{6144, 2048}};
-    const bool ring = planned_.download(ringRange, DownloadKind::Events);
+    const bool ring = planned_.download(ringRange, std::nullopt);
     // The byte at 1021 is read in any case; the list is shown only when both
     // parts arrived, so a half-read ring never passes for the panel's.
     const bool index = ReadBlock(1021, 1);
