@@ -7,13 +7,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "fakes/fake_transport.h"
 #include "fakes/recording_window.h"
+#include "fakes/reply_packet.h"
 #include "fakes/simulated_pump.h"
 #include "image/config_image.h"
 #include "link/checksum.h"
@@ -40,18 +41,6 @@ class Script {
   std::size_t pos_ = 0;
 };
 
-Bytes packet(std::uint8_t code, std::span<const std::uint8_t> data = {}) {
-  Bytes p;
-  p.reserve(data.size() + 4);
-  p.push_back(static_cast<std::uint8_t>(data.size() + 1));
-  p.push_back(code);
-  for (std::uint8_t b : data) {
-    p.push_back(b);
-  }
-  link::appendChecksum(p);
-  return p;
-}
-
 class FuzzPanel {
  public:
   FuzzPanel(fakes::FakeTransport& tcp, Script& script) : tcp_(tcp), script_(script) {
@@ -70,11 +59,11 @@ class FuzzPanel {
     }
     switch (r[1]) {
       case 0x10:
-        return packet(0x90);
+        return fakes::replyPacket(0x90);
       case 0x11:
-        return packet('P');
+        return fakes::replyPacket('P');
       case 0x15:
-        return packet(0x95);
+        return fakes::replyPacket(0x95);
       case 0x12: {
         if (r.size() < 7) {
           return std::nullopt;
@@ -84,7 +73,7 @@ class FuzzPanel {
         if (address + n > memory.size()) {
           return std::nullopt;
         }
-        return packet(0x92, std::span<const std::uint8_t>(memory).subspan(address, n));
+        return fakes::replyPacket(0x92, std::span<const std::uint8_t>(memory).subspan(address, n));
       }
       default:
         return std::nullopt;  // polls are not answered
@@ -128,7 +117,7 @@ class FuzzPanel {
         return;
       }
       case 6: {  // merged in one write with a packet nobody asked for
-        const Bytes stray = *link::buildDataFrame(packet(0x90));
+        const Bytes stray = *link::buildDataFrame(fakes::replyPacket(0x90));
         if (d % 2) {
           wire.insert(wire.end(), stray.begin(), stray.end());
         } else {
@@ -138,7 +127,8 @@ class FuzzPanel {
         return;
       }
       case 7:  // a packet nobody asked for, before or after the answer
-        send(*link::buildDataFrame(packet(0x90)), d % 2 ? kAnswerMs - 10 : kAnswerMs + d);
+        send(*link::buildDataFrame(fakes::replyPacket(0x90)),
+             d % 2 ? kAnswerMs - 10 : kAnswerMs + d);
         send(wire, kAnswerMs);
         return;
       case 8:  // slow
@@ -215,7 +205,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   hooks.model = script.next() % 4;
   if (transfers.ConfigDownloadExecute()) {
-    if (!same(transfers, panel, 0, 699) || (hooks.model == 3 && !same(transfers, panel, 1024, 470))) {
+    if (!same(transfers, panel, 0, 699) ||
+        (hooks.model == 3 && !same(transfers, panel, 1024, 470))) {
       std::abort();
     }
   }

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "fakes/reply_packet.h"
 #include "image/codecs.h"
 #include "link/checksum.h"
 #include "link/panel_commands.h"
@@ -72,15 +73,7 @@ link::ConnectRequest viaPhone(std::string number) {
 }
 
 link::Bytes packet(std::uint8_t code, link::ByteView data) {
-  link::Bytes p;
-  p.reserve(data.size() + 4);
-  p.push_back(static_cast<std::uint8_t>(data.size() + 1));
-  p.push_back(code);
-  for (std::uint8_t b : data) {
-    p.push_back(b);
-  }
-  link::appendChecksum(p);
-  return p;
+  return fakes::replyPacket(code, data);
 }
 
 MemoryPanel::MemoryPanel() {

@@ -33,6 +33,17 @@ constexpr std::int64_t kMinuteMs = 60'000;
 
 class EngineOnlineTest : public ::testing::Test {
  protected:
+  // The engine and its poll link on the fixture's pump and transports, modem initialised.
+  void StartEngine() {
+    engine = std::make_unique<link::LinkEngine>(link::LinkEngine::Dependencies{
+        pump, serial, tcp, window, trace, [this] { return settings; },
+        [] { return std::string("127.0.0.1"); }});
+    online = std::make_unique<EnginePollLink>(*engine, monitor, hooks, [this] { activate(); });
+    engine->setPollCycle(online.get());
+    pump.setTickHandler([this] { engine->OnlineTimerTimer(); });
+    engine->InitModem();
+  }
+
   void Start(std::uint8_t model, std::uint8_t firmware) {
     panel = std::make_unique<sim::PanelCore>(sim::PanelCore::Config{model, firmware});
     peer.direct(*panel);
@@ -46,13 +57,7 @@ class EngineOnlineTest : public ::testing::Test {
       feedPeer(bytes);
     };
     settings.modemDisabled = "1";
-    engine = std::make_unique<link::LinkEngine>(link::LinkEngine::Dependencies{
-        pump, serial, tcp, window, trace, [this] { return settings; },
-        [] { return std::string("127.0.0.1"); }});
-    online = std::make_unique<EnginePollLink>(*engine, monitor, hooks, [this] { activate(); });
-    engine->setPollCycle(online.get());
-    pump.setTickHandler([this] { engine->OnlineTimerTimer(); });
-    engine->InitModem();
+    StartEngine();
 
     link::ConnectRequest request;
     request.route = link::ConnectRoute::Address;
@@ -80,13 +85,7 @@ class EngineOnlineTest : public ::testing::Test {
       feedPeer(bytes);
     };
     settings.modemDisabled = "0";
-    engine = std::make_unique<link::LinkEngine>(link::LinkEngine::Dependencies{
-        pump, serial, tcp, window, trace, [this] { return settings; },
-        [] { return std::string("127.0.0.1"); }});
-    online = std::make_unique<EnginePollLink>(*engine, monitor, hooks, [this] { activate(); });
-    engine->setPollCycle(online.get());
-    pump.setTickHandler([this] { engine->OnlineTimerTimer(); });
-    engine->InitModem();
+    StartEngine();
     ASSERT_TRUE(engine->session().ModemReady);
     link::ConnectRequest request;
     request.route = link::ConnectRoute::Phone;

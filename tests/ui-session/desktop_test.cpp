@@ -7,14 +7,14 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QToolButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include "program_settings_folder.h"
 #include "settings/settings_file.h"
 #include "ui/notice_box.h"
 #include "ui/program_windows.h"
@@ -24,31 +24,16 @@
 namespace zelvox::ui::session {
 namespace {
 
-class DesktopTest : public ::testing::Test {
+class DesktopTest : public ::testing::Test, protected ProgramSettingsFolder {
  protected:
   void SetUp() override {
     if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
       GTEST_SKIP() << "needs a display";
     }
-    QFile ini(dir.filePath(QStringLiteral("settings2000.ini")));
+    QFile ini(settingsFile());
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     ini.write("[General]\r\nModemDisabled=1\r\n");
   }
-  MainWindow::Options windowOptions() const {
-    MainWindow::Options o;
-    o.settingsPath = dir.filePath(QStringLiteral("settings2000.ini"));
-    return o;
-  }
-  SessionBinding::Options sessionOptions() const {
-    SessionBinding::Options o;
-    o.settingsPath = dir.filePath(QStringLiteral("settings2000.ini"));
-    o.protector = {dir.filePath(QStringLiteral("settings2000.key")),
-                   settings::KeyStoreChoice::KeyFile};
-    o.initModemAtStart = false;
-    return o;
-  }
-
-  QTemporaryDir dir;
 };
 
 // The notice that follows "Ok" in "Configurações" opens in front of the dialog and takes the
@@ -82,11 +67,12 @@ TEST_F(DesktopTest, TheNoticeAfterSettingsOkIsInFrontAndActive) {
       seen.active = QTest::qWaitForWindowActive(notice, 2000) &&
                     QGuiApplication::focusWindow() == notice->windowHandle();
       seen.notice = QApplication::activeModalWidget() == notice;
-      seen.focused = notice->focusWidget() &&
-                     notice->focusWidget()->objectName() == QLatin1String("BtnOk");
+      seen.focused =
+          notice->focusWidget() && notice->focusWidget()->objectName() == QLatin1String("BtnOk");
       seen.childOfDialog = notice->parentWidget() == settings;
-      seen.transientForDialog = notice->windowHandle() &&
-                                notice->windowHandle()->transientParent() == settings->windowHandle();
+      seen.transientForDialog =
+          notice->windowHandle() &&
+          notice->windowHandle()->transientParent() == settings->windowHandle();
       seen.text = notice->text();
       notice->findChild<QPushButton*>(QStringLiteral("BtnOk"))->click();
     });

@@ -3,12 +3,12 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include "link/engine/link_engine.h"
+#include "program_settings_folder.h"
 #include "settings/settings_file.h"
 #include "ui/program_windows.h"
 #include "ui/session/connect_dialog.h"
@@ -18,21 +18,8 @@
 namespace zelvox::ui::session {
 namespace {
 
-class ProgramWindowsTest : public ::testing::Test {
+class ProgramWindowsTest : public ::testing::Test, protected ProgramSettingsFolder {
  protected:
-  MainWindow::Options windowOptions() const {
-    MainWindow::Options o;
-    o.settingsPath = dir.filePath(QStringLiteral("settings2000.ini"));
-    return o;
-  }
-  SessionBinding::Options sessionOptions() const {
-    SessionBinding::Options o;
-    o.settingsPath = dir.filePath(QStringLiteral("settings2000.ini"));
-    o.protector = {dir.filePath(QStringLiteral("settings2000.key")),
-                   settings::KeyStoreChoice::KeyFile};
-    o.initModemAtStart = false;
-    return o;
-  }
   // The object name of the modal window `action` opens, closed again at once.
   static QString modalOpenedBy(QAction* action) {
     QString name;
@@ -47,8 +34,6 @@ class ProgramWindowsTest : public ::testing::Test {
     QApplication::processEvents();
     return name;
   }
-
-  QTemporaryDir dir;
 };
 
 TEST_F(ProgramWindowsTest, SevenWindowsInTheStartOrderOneOfEach) {
