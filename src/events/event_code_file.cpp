@@ -8,9 +8,21 @@
 
 namespace zelvox::events {
 
-static_assert(kEventCodeOffset + CefStaging::kImagePart <= image::ConfigImage::kSize);
+namespace {
 
-FileResult loadCef(const std::filesystem::path& path, image::ConfigImage& image,
+// The part of the image that a .CEF file carries: bytes 0x1700-0x17BF, or as much
+// of them as the span holds.
+template <typename Byte>
+std::span<Byte> cefRegion(std::span<Byte> image) {
+  if (image.size() <= kEventCodeOffset)
+    return {};
+  return image.subspan(kEventCodeOffset,
+                       std::min(CefStaging::kImagePart, image.size() - kEventCodeOffset));
+}
+
+}  // namespace
+
+FileResult loadCef(const std::filesystem::path& path, std::span<std::uint8_t> image,
                    CefStaging& staging) {
   std::vector<std::uint8_t> data;
   if (const std::error_code ec = common::readWholeFile(path, data, CefStaging::kSize)) {
@@ -20,19 +32,21 @@ FileResult loadCef(const std::filesystem::path& path, image::ConfigImage& image,
     return detail::tooShort(path, "de códigos de eventos", data.size(), CefStaging::kSize);
   }
   std::copy(data.begin(), data.end(), staging.bytes.begin());
-  std::copy_n(staging.bytes.begin(), CefStaging::kImagePart,
-              image.bytes.begin() + kEventCodeOffset);
+  const std::span<std::uint8_t> region = cefRegion(image);
+  std::copy_n(staging.bytes.begin(), region.size(), region.begin());
   return {};
 }
 
-std::array<std::uint8_t, CefStaging::kSize> cefBytes(const image::ConfigImage& image,
+std::array<std::uint8_t, CefStaging::kSize> cefBytes(std::span<const std::uint8_t> image,
                                                      const CefStaging& staging) {
   std::array<std::uint8_t, CefStaging::kSize> bytes = staging.bytes;
-  std::copy_n(image.bytes.begin() + kEventCodeOffset, CefStaging::kImagePart, bytes.begin());
+  const std::span<const std::uint8_t> region = cefRegion(image);
+  std::fill_n(bytes.begin(), CefStaging::kImagePart, std::uint8_t{0});
+  std::copy(region.begin(), region.end(), bytes.begin());
   return bytes;
 }
 
-FileResult saveCef(const std::filesystem::path& path, const image::ConfigImage& image,
+FileResult saveCef(const std::filesystem::path& path, std::span<const std::uint8_t> image,
                    CefStaging& staging) {
   staging.bytes = cefBytes(image, staging);
   if (const std::error_code ec = common::writeFileAtomically(path, staging.bytes)) {

@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <span>
 
 #include "events/file_result.h"
-#include "image/config_image.h"
 
 namespace zelvox::events {
 
@@ -23,19 +23,23 @@ struct CefStaging {
   friend bool operator==(const CefStaging&, const CefStaging&) = default;
 };
 
+// The image is the configuration image's bytes (offset n is panel address n); a
+// ConfigImage converts to them. Of a shorter span only the bytes it holds are read
+// or written; the rest of the region reads as 0.
+
 // Reads the first 256 bytes into the staging buffer and copies bytes 0-191 into
 // the image. A shorter or unreadable file changes neither.
-FileResult loadCef(const std::filesystem::path& path, image::ConfigImage& image,
+FileResult loadCef(const std::filesystem::path& path, std::span<std::uint8_t> image,
                    CefStaging& staging);
 
 // The 256 bytes a save would write: image bytes 0x1700-0x17BF, then the
 // staging buffer's reserved bytes.
-std::array<std::uint8_t, CefStaging::kSize> cefBytes(const image::ConfigImage& image,
+std::array<std::uint8_t, CefStaging::kSize> cefBytes(std::span<const std::uint8_t> image,
                                                      const CefStaging& staging);
 
 // Copies image bytes 0x1700-0x17BF into the staging buffer and writes its 256
 // bytes to a temporary file renamed over the target.
-FileResult saveCef(const std::filesystem::path& path, const image::ConfigImage& image,
+FileResult saveCef(const std::filesystem::path& path, std::span<const std::uint8_t> image,
                    CefStaging& staging);
 
 }  // namespace zelvox::events

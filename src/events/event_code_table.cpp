@@ -113,24 +113,26 @@ std::uint8_t defaultEventCode(std::size_t row) {
   return p.run == nullptr ? std::uint8_t{0} : p.run->defaultCode;
 }
 
-void writeDefaultEventCodes(image::ConfigImage& image) {
+void writeDefaultEventCodes(std::span<std::uint8_t> image) {
   std::size_t offset = kEventCodeOffset;
   for (const EventRun& r : kEventRuns) {
-    for (std::size_t i = 0; i < r.count; ++i)
+    for (std::size_t i = 0; i < r.count && offset < image.size(); ++i)
       image[offset++] = r.defaultCode;
   }
 }
 
-std::uint8_t eventCode(const image::ConfigImage& image, std::size_t row) {
-  if (row < 1 || row > kEventCodeCount)
+std::uint8_t eventCode(std::span<const std::uint8_t> image, std::size_t row) {
+  const std::size_t offset = kEventCodeOffset + row - 1;
+  if (row < 1 || row > kEventCodeCount || offset >= image.size())
     return 0;
-  return image[kEventCodeOffset + row - 1];
+  return image[offset];
 }
 
-void setEventCode(image::ConfigImage& image, std::size_t row, std::uint8_t code) {
-  if (row < 1 || row > kEventCodeCount)
+void setEventCode(std::span<std::uint8_t> image, std::size_t row, std::uint8_t code) {
+  const std::size_t offset = kEventCodeOffset + row - 1;
+  if (row < 1 || row > kEventCodeCount || offset >= image.size())
     return;
-  image[kEventCodeOffset + row - 1] = code;
+  image[offset] = code;
 }
 
 std::string eventCodeText(std::uint8_t code) {

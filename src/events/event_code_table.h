@@ -3,10 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
-
-#include "image/config_image.h"
 
 namespace zelvox::events {
 
@@ -25,12 +24,16 @@ std::string EvInternos(std::size_t row);
 // Factory default report code of event r (1-187); 0 for any other r.
 std::uint8_t defaultEventCode(std::size_t row);
 
+// The functions below work on the configuration image's bytes (offset n is panel
+// address n); a ConfigImage converts to them. Bytes past the end of a shorter span
+// read as 0 and are not written.
+
 // Writes the 187 factory default codes into image bytes 0x1700-0x17BA.
-void writeDefaultEventCodes(image::ConfigImage& image);
+void writeDefaultEventCodes(std::span<std::uint8_t> image);
 
 // Code of event r (1-187) in the image, and its update; other r: 0 / no change.
-std::uint8_t eventCode(const image::ConfigImage& image, std::size_t row);
-void setEventCode(image::ConfigImage& image, std::size_t row, std::uint8_t code);
+std::uint8_t eventCode(std::span<const std::uint8_t> image, std::size_t row);
+void setEventCode(std::span<std::uint8_t> image, std::size_t row, std::uint8_t code);
 
 // A code as the "Código" column shows it: two upper-case hexadecimal digits.
 std::string eventCodeText(std::uint8_t code);

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "image/config_image.h"
 #include "messages/cp1252.h"
 
 namespace zelvox::events {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "events/event_code_table.h"
 #include "events/event_file.h"
 #include "events/event_rows.h"
+#include "image/config_image.h"
 #include "messages/cp1252.h"
 
 namespace zelvox::events {
@@ -235,6 +237,30 @@ TEST_F(EventFiles, CefLongerFileReadsIts256Bytes) {
   ASSERT_TRUE(loadCef(p, image, staging).ok());
   EXPECT_EQ(Bytes(staging.bytes.begin(), staging.bytes.end()),
             Bytes(data.begin(), data.begin() + 256));
+}
+
+// The code functions work on any span of image bytes: one that ends inside the table
+// reads 0 past its end and is never written past it (the guard byte after it).
+TEST_F(EventFiles, CodesOfBytesEndingInsideTheTableStayInsideThem) {
+  constexpr std::size_t kHeld = 10;  // codes of events 1-10
+  Bytes memory(kEventCodeOffset + kHeld + 1, 0xC3);
+  const std::span<std::uint8_t> bytes(memory.data(), memory.size() - 1);
+  writeDefaultEventCodes(bytes);
+  setEventCode(bytes, kHeld + 1, 0x77);
+  EXPECT_EQ(memory.back(), 0xC3);
+  EXPECT_EQ(eventCode(bytes, kHeld), defaultEventCode(kHeld));
+  EXPECT_EQ(eventCode(bytes, kHeld + 1), 0);
+  EXPECT_EQ(eventCode(std::span<const std::uint8_t>(), 1), 0);
+
+  const auto cef = cefBytes(bytes, CefStaging{});
+  EXPECT_EQ(cef[kHeld - 1], defaultEventCode(kHeld));
+  EXPECT_EQ(cef[kHeld], 0);
+
+  CefStaging staging;
+  ASSERT_TRUE(loadCef(kData / "events_sample.cef", bytes, staging).ok());
+  EXPECT_EQ(memory.back(), 0xC3);
+  EXPECT_EQ(Bytes(memory.begin() + kEventCodeOffset, memory.end() - 1),
+            Bytes(staging.bytes.begin(), staging.bytes.begin() + kHeld));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "events/event_code_file.h"
+#include "image/config_image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace zelvox;
