@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "image/codecs.h"
+#include "common/digit_pairs.h"
 #include "link/checksum.h"
 #include "link/panel_commands.h"
 #include "packet_text.h"
@@ -42,7 +42,7 @@ std::optional<std::array<std::uint8_t, 3>> encodePassword(const std::string& dig
     return std::nullopt;
   std::array<std::uint8_t, 3> code{};
   for (std::size_t i = 0; i < 3; ++i)
-    code[i] = image::EncodeDigitPair(
+    code[i] = common::EncodeDigitPair(
         static_cast<std::uint8_t>(((digits[2 * i] - '0') << 4) | (digits[2 * i + 1] - '0')));
   return code;
 }
