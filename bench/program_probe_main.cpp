@@ -21,7 +21,7 @@
 
 #include "idle_probe.h"
 #include "link/engine/link_engine.h"
-#include "ui/cp1252.h"
+#include "ui/grids/cp1252.h"
 #include "ui/program_version.h"
 #include "ui/program_windows.h"
 #include "ui/session/session_binding.h"

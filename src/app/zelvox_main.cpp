@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "common/no_core_dumps.h"
-#include "ui/cp1252.h"
+#include "ui/grids/cp1252.h"
 #include "ui/program_version.h"
 #include "ui/program_windows.h"
 #include "ui/qt_translations.h"

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "ui/cp1252.h"
+#include "ui/grids/cp1252.h"
 #include "ui/program_version.h"
 #include "ui/ui_resources.h"
 

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "ui/cp1252.h"
+#include "ui/grids/cp1252.h"
 
 namespace zelvox::ui {
 

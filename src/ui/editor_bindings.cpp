@@ -6,7 +6,7 @@
 #include <QTimeEdit>
 
 #include "ui/account_edit.h"
-#include "ui/cp1252.h"
+#include "ui/grids/cp1252.h"
 #include "ui/ip_address_edit.h"
 #include "ui/radio_group.h"
 #include "ui/spin_field.h"

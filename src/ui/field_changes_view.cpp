@@ -2,7 +2,7 @@
 
 #include <QHeaderView>
 
-#include "ui/cp1252.h"
+#include "ui/grids/cp1252.h"
 
 namespace zelvox::ui {
 

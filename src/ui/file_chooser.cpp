@@ -9,7 +9,7 @@
 
 #include <array>
 
-#include "ui/cp1252.h"
+#include "ui/grids/cp1252.h"
 
 namespace zelvox::ui {
 namespace {

@@ -13,7 +13,7 @@
 #include <span>
 #include <string_view>
 
-#include "ui/cp1252.h"
+#include "ui/grids/cp1252.h"
 #include "ui/key_filters.h"
 #include "ui/radio_group.h"
 #include "ui/spin_field.h"

@@ -41,7 +41,7 @@
 #include "settings/settings_for_layers.h"
 #include "ui/about_box.h"
 #include "ui/communication_page.h"
-#include "ui/cp1252.h"
+#include "ui/grids/cp1252.h"
 #include "ui/debug_window.h"
 #include "ui/disconnect_dialog.h"
 #include "ui/ethernet_page.h"

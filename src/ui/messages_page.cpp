@@ -5,7 +5,7 @@
 #include <QPushButton>
 
 #include "messages/name_grid_texts.h"
-#include "ui/cp1252.h"
+#include "ui/grids/cp1252.h"
 #include "ui/form_helpers.h"
 
 namespace zelvox::ui {

@@ -16,7 +16,7 @@
 
 #include "image/decoded_fields.h"
 #include "image/kvr_file.h"
-#include "ui/cp1252.h"
+#include "ui/grids/cp1252.h"
 #include "ui/field_changes_view.h"
 #include "ui/main_window.h"
 

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "ui/cp1252.h"
+#include "ui/grids/cp1252.h"
 
 namespace zelvox::ui::grids {
 

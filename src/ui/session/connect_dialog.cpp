@@ -12,7 +12,7 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-#include "ui/cp1252.h"
+#include "ui/grids/cp1252.h"
 #include "ui/form_helpers.h"
 #include "ui/ip_address_edit.h"
 #include "ui/ui_accessibles.h"

@@ -12,7 +12,7 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
-#include "ui/cp1252.h"
+#include "ui/grids/cp1252.h"
 #include "ui/form_helpers.h"
 #include "ui/radio_group.h"
 #include "ui/session/led_indicator.h"

@@ -14,7 +14,7 @@
 #include "link/engine/block_transfers.h"
 #include "link/engine/link_engine.h"
 #include "messages/message_area.h"
-#include "ui/cp1252.h"
+#include "ui/grids/cp1252.h"
 #include "ui/main_window.h"
 #include "ui/panel_history_dialog.h"
 #include "ui/upload_preview_dialog.h"

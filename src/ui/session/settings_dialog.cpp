@@ -15,7 +15,7 @@
 #include <array>
 
 #include "settings/settings_file.h"
-#include "ui/cp1252.h"
+#include "ui/grids/cp1252.h"
 #include "ui/form_helpers.h"
 #include "ui/ip_address_edit.h"
 #include "ui/ui_accessibles.h"

@@ -6,7 +6,7 @@
 #include <QTabWidget>
 
 #include "link/engine/link_texts.h"
-#include "ui/cp1252.h"
+#include "ui/grids/cp1252.h"
 #include "ui/disconnect_dialog.h"
 #include "ui/main_window.h"
 #include "ui/session/connect_dialog.h"

@@ -7,7 +7,7 @@
 #include "image/editor_sync.h"
 #include "messages/message_area.h"
 #include "online/online_monitor.h"
-#include "ui/cp1252.h"
+#include "ui/grids/cp1252.h"
 #include "ui/grids/codes_grid.h"
 #include "ui/grids/grid_set.h"
 #include "ui/main_window.h"

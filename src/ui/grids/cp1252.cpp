@@ -1,4 +1,4 @@
-#include "ui/cp1252.h"
+#include "ui/grids/cp1252.h"
 
 #include "messages/cp1252.h"
 
