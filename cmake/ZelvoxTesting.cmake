@@ -48,7 +48,7 @@ function(zelvox_add_gtest name)
   target_compile_definitions(${name} PRIVATE
     ZELVOX_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     ZELVOX_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE zelvox_test_headers)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     NO_PRETTY_VALUES
