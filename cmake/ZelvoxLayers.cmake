@@ -52,6 +52,8 @@ function(zelvox_layer target)
   endif()
   target_include_directories(${target} ${scope} ${ZELVOX_LAYER_ROOTS}/${key})
   set_property(GLOBAL APPEND PROPERTY ZELVOX_LAYER_DIRS ${CMAKE_CURRENT_SOURCE_DIR})
+  set_property(GLOBAL APPEND PROPERTY ZELVOX_LAYER_TARGETS ${target})
+  set_property(TARGET ${target} PROPERTY ZELVOX_LAYER_DIR ${CMAKE_CURRENT_SOURCE_DIR})
 endfunction()
 
 # The test folders' own headers (see above); filled in with the roots.
