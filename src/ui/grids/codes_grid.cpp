@@ -6,7 +6,7 @@
 
 #include "events/event_code_table.h"
 #include "ui/grids/banded_delegate.h"
-#include "ui/grids/cell_text.h"
+#include "ui/grids/cp1252.h"
 #include "ui/grids/filtered_line_edit.h"
 
 namespace zelvox::ui::grids {
@@ -51,7 +51,7 @@ class CodesGridDelegate : public QStyledItemDelegate {
     }
     const auto event = static_cast<std::size_t>(index.row() + 1);
     events::setEventCode(image_, event, *code);
-    model->setData(index, cellToQString(events::eventCodeText(*code)), Qt::EditRole);
+    model->setData(index, fromCp1252(events::eventCodeText(*code)), Qt::EditRole);
   }
 
   void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
@@ -93,11 +93,11 @@ void CodesGrid::showCodes() {
   setRowCount(static_cast<int>(events::kEventCodeCount));
   for (std::size_t r = 1; r <= events::kEventCodeCount; ++r) {
     const int row = static_cast<int>(r - 1);
-    auto* name = new QTableWidgetItem(cellToQString(events::EvInternos(r)));
+    auto* name = new QTableWidgetItem(fromCp1252(events::EvInternos(r)));
     name->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     setItem(row, kNameColumn, name);
     auto* code =
-        new QTableWidgetItem(cellToQString(events::eventCodeText(events::eventCode(image_, r))));
+        new QTableWidgetItem(fromCp1252(events::eventCodeText(events::eventCode(image_, r))));
     code->setTextAlignment(Qt::AlignCenter);
     setItem(row, kCodeColumn, code);
   }

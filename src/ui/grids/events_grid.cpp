@@ -5,7 +5,7 @@
 
 #include "events/event_rows.h"
 #include "ui/grids/banded_delegate.h"
-#include "ui/grids/cell_text.h"
+#include "ui/grids/cp1252.h"
 
 namespace zelvox::ui::grids {
 
@@ -18,7 +18,7 @@ EventsGrid::EventsGrid(QWidget* parent) : GridBehaviour<QTableWidget>(parent) {
   setColumnCount(6);
   QStringList labels;
   for (const std::string& h : events::eventsGridHeaders()) {
-    labels << cellToQString(h);
+    labels << fromCp1252(h);
   }
   setHorizontalHeaderLabels(labels);
   // Row numbers up to 256, dates "dd/mm/aaaa - hh:mm:ss", every event's description, zone
@@ -26,7 +26,7 @@ EventsGrid::EventsGrid(QWidget* parent) : GridBehaviour<QTableWidget>(parent) {
   const QString date = QStringLiteral("00/00/0000 - 00:00:00");
   QStringList descriptions;
   for (int code = 0; code < 256; ++code) {
-    descriptions << cellToQString(events::eventDescription(static_cast<std::uint8_t>(code)));
+    descriptions << fromCp1252(events::eventDescription(static_cast<std::uint8_t>(code)));
   }
   descriptions.removeDuplicates();
   setColumnFits({{45, {QStringLiteral("000")}},
@@ -48,7 +48,7 @@ void EventsGrid::showEvents(const events::EventBuffer& buffer, std::uint8_t pane
   setRowCount(static_cast<int>(rows.size()));
   for (std::size_t r = 0; r < rows.size(); ++r) {
     for (std::size_t c = 0; c < rows[r].cells.size(); ++c) {
-      auto* item = new QTableWidgetItem(cellToQString(rows[r].cells[c]));
+      auto* item = new QTableWidgetItem(fromCp1252(rows[r].cells[c]));
       if (rows[r].EventRowMarked) {
         item->setForeground(Qt::red);
       }

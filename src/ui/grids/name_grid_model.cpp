@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "ui/grids/cell_text.h"
+#include "ui/grids/cp1252.h"
 
 namespace zelvox::ui::grids {
 namespace {
@@ -46,14 +46,14 @@ QVariant NameGridModel::data(const QModelIndex& index, int role) const {
   }
   const auto& list = index.column() == kTextColumn ? grid().texts : grid().labels;
   const auto i = static_cast<std::size_t>(index.row());
-  return i < list.size() ? cellToQString(list[i]) : QString();
+  return i < list.size() ? fromCp1252(list[i]) : QString();
 }
 
 QVariant NameGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section > 1) {
     return QAbstractTableModel::headerData(section, orientation, role);
   }
-  return cellToQString(grid().headers[static_cast<std::size_t>(section)]);
+  return fromCp1252(grid().headers[static_cast<std::size_t>(section)]);
 }
 
 Qt::ItemFlags NameGridModel::flags(const QModelIndex& index) const {
@@ -71,7 +71,7 @@ bool NameGridModel::setData(const QModelIndex& index, const QVariant& value, int
   if (!index.isValid() || role != Qt::EditRole || index.column() != kTextColumn) {
     return false;
   }
-  std::string text = cellFromQString(value.toString());
+  std::string text = toCp1252(value.toString());
   if (kind_.limited) {
     text = messages::cutNameText(text);
   }

@@ -7,7 +7,7 @@
 #include "image/grid_items.h"
 #include "image/pass_codes.h"
 #include "ui/grids/banded_delegate.h"
-#include "ui/grids/cell_text.h"
+#include "ui/grids/cp1252.h"
 #include "ui/grids/pass_grid_model.h"
 
 namespace zelvox::ui::grids {

@@ -7,7 +7,7 @@
 #include "image/cell_number.h"
 #include "image/grid_items.h"
 #include "image/pass_codes.h"
-#include "ui/grids/cell_text.h"
+#include "ui/grids/cp1252.h"
 
 namespace zelvox::ui::grids {
 namespace {
@@ -73,7 +73,7 @@ QVariant PassGridModel::data(const QModelIndex& index, int role) const {
   const int row = gridRow(index);
   const int column = index.column();
   if (role == Qt::EditRole) {
-    return cellToQString(cell(row, column));
+    return fromCp1252(cell(row, column));
   }
   if (role != Qt::DisplayRole) {
     return {};
@@ -88,7 +88,7 @@ QVariant PassGridModel::data(const QModelIndex& index, int role) const {
     }
     return itemText(permissionItems(column), image::cellNumber(cell(row, column)).value_or(0));
   }
-  return cellToQString(cell(row, column));
+  return fromCp1252(cell(row, column));
 }
 
 QVariant PassGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -96,7 +96,7 @@ QVariant PassGridModel::headerData(int section, Qt::Orientation orientation, int
       section >= image::kPassGridCols) {
     return QAbstractTableModel::headerData(section, orientation, role);
   }
-  return cellToQString(state_.PassGrid[0][static_cast<std::size_t>(section)]);
+  return fromCp1252(state_.PassGrid[0][static_cast<std::size_t>(section)]);
 }
 
 Qt::ItemFlags PassGridModel::flags(const QModelIndex& index) const {
@@ -116,7 +116,7 @@ bool PassGridModel::setData(const QModelIndex& index, const QVariant& value, int
   if (!index.isValid() || role != Qt::EditRole) {
     return false;
   }
-  cell(gridRow(index), index.column()) = cellFromQString(value.toString());
+  cell(gridRow(index), index.column()) = toCp1252(value.toString());
   emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
   return true;
 }

@@ -1,6 +1,6 @@
 #include "ui/grids/phones_grid_model.h"
 
-#include "ui/grids/cell_text.h"
+#include "ui/grids/cp1252.h"
 
 namespace zelvox::ui::grids {
 
@@ -19,7 +19,7 @@ QVariant PhonesGridModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) {
     return {};
   }
-  return cellToQString(state_.PhonesGrid[static_cast<std::size_t>(index.row() + 1)]
+  return fromCp1252(state_.PhonesGrid[static_cast<std::size_t>(index.row() + 1)]
                                         [static_cast<std::size_t>(index.column())]);
 }
 
@@ -28,7 +28,7 @@ QVariant PhonesGridModel::headerData(int section, Qt::Orientation orientation, i
       section >= image::kPhonesGridCols) {
     return QAbstractTableModel::headerData(section, orientation, role);
   }
-  return cellToQString(state_.PhonesGrid[0][static_cast<std::size_t>(section)]);
+  return fromCp1252(state_.PhonesGrid[0][static_cast<std::size_t>(section)]);
 }
 
 Qt::ItemFlags PhonesGridModel::flags(const QModelIndex& index) const {
@@ -47,7 +47,7 @@ bool PhonesGridModel::setData(const QModelIndex& index, const QVariant& value, i
     return false;
   }
   state_.PhonesGrid[static_cast<std::size_t>(index.row() + 1)][kNumberColumn] =
-      cellFromQString(value.toString());
+      toCp1252(value.toString());
   emit dataChanged(index, index);
   return true;
 }

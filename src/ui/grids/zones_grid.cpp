@@ -5,7 +5,7 @@
 #include "image/cell_number.h"
 #include "image/grid_items.h"
 #include "ui/grids/banded_delegate.h"
-#include "ui/grids/cell_text.h"
+#include "ui/grids/cp1252.h"
 #include "ui/grids/zones_grid_model.h"
 
 namespace zelvox::ui::grids {

@@ -10,7 +10,7 @@
 #include "image/cell_number.h"
 #include "image/grid_items.h"
 #include "image/model_table.h"
-#include "ui/grids/cell_text.h"
+#include "ui/grids/cp1252.h"
 
 namespace zelvox::ui::grids {
 namespace {
@@ -65,7 +65,7 @@ QVariant ZonesGridModel::data(const QModelIndex& index, int role) const {
   const int column = index.column();
   switch (role) {
     case Qt::EditRole:
-      return cellToQString(cell(z, column));
+      return fromCp1252(cell(z, column));
     case Qt::BackgroundRole:
       if (notApplicable(z, column)) {
         return QBrush(QApplication::palette().color(QPalette::Base));
@@ -94,7 +94,7 @@ QVariant ZonesGridModel::headerData(int section, Qt::Orientation orientation, in
       section >= image::kZonesGridCols) {
     return QAbstractTableModel::headerData(section, orientation, role);
   }
-  return cellToQString(state_.ZonesGrid[0][static_cast<std::size_t>(section)]);
+  return fromCp1252(state_.ZonesGrid[0][static_cast<std::size_t>(section)]);
 }
 
 Qt::ItemFlags ZonesGridModel::flags(const QModelIndex& index) const {
@@ -117,7 +117,7 @@ bool ZonesGridModel::setData(const QModelIndex& index, const QVariant& value, in
   }
   state_
       .ZonesGrid[static_cast<std::size_t>(zone(index))][static_cast<std::size_t>(index.column())] =
-      cellFromQString(value.toString());
+      toCp1252(value.toString());
   emit dataChanged(index, index);
   return true;
 }
