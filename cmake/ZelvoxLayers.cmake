@@ -100,8 +100,38 @@ function(_zelvox_layer_link_entries dir prefix root dirs)
   endforeach()
 endfunction()
 
+# An include folder inside src/, tools/ or tests/ would open headers past the roots: the
+# configure stops at one (target_include_directories with a source folder, as the layers
+# used to have it), naming the target.
+function(_zelvox_layer_check_folders dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    foreach(property INCLUDE_DIRECTORIES INTERFACE_INCLUDE_DIRECTORIES)
+      get_target_property(folders ${target} ${property})
+      if(NOT folders)
+        continue()
+      endif()
+      foreach(folder IN LISTS folders)
+        foreach(top src tools tests)
+          string(FIND "${folder}/" "${PROJECT_SOURCE_DIR}/${top}/" at)
+          if(at GREATER_EQUAL 0)
+            message(FATAL_ERROR "${target}: include folder ${folder} bypasses the layers' "
+              "include roots; call zelvox_layer(<target>) in the layer's folder and link the "
+              "layers whose headers it uses (cmake/ZelvoxLayers.cmake)")
+          endif()
+        endforeach()
+      endforeach()
+    endforeach()
+  endforeach()
+  get_property(subdirectories DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdirectory IN LISTS subdirectories)
+    _zelvox_layer_check_folders(${subdirectory})
+  endforeach()
+endfunction()
+
 # Runs once at the end of the configure, when every layer is known: builds layers/ anew.
 function(_zelvox_layer_roots)
+  _zelvox_layer_check_folders(${PROJECT_SOURCE_DIR})
   get_property(dirs GLOBAL PROPERTY ZELVOX_LAYER_DIRS)
   list(REMOVE_DUPLICATES dirs)
   # Removes links, never what they point to.
