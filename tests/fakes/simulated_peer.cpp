@@ -4,17 +4,19 @@ namespace zelvox::fakes {
 
 SimulatedPeer::SimulatedPeer(SimulatedPump& pump, FakeTransport& transport)
     : pump_(pump), transport_(transport) {
-  transport_.onOpen = [this](const link::Endpoint&) { opened(); };
+  transport_.onOpen = [this](const link::Endpoint& where) { opened(where); };
   transport_.onClose = [this] { closed(); };
   transport_.onWrite = [this](std::span<const std::uint8_t> b) { feed(b); };
   coreTimeMs_ = pump_.nowMs();
 }
 
-void SimulatedPeer::direct(sim::PanelCore& panel) {
+void SimulatedPeer::direct(sim::PanelCore& panel, std::optional<std::uint16_t> port) {
   panel_ = &panel;
+  panelPort_ = port;
 }
-void SimulatedPeer::receiver(sim::ReceiverCore& receiver) {
+void SimulatedPeer::receiver(sim::ReceiverCore& receiver, std::optional<std::uint16_t> port) {
   receiverCore_ = &receiver;
+  receiverPort_ = port;
 }
 void SimulatedPeer::modem(sim::ModemCore& modem) {
   modem_ = &modem;
@@ -27,10 +29,16 @@ void SimulatedPeer::catchUp() {
   }
   const auto ms = static_cast<std::uint64_t>(now - coreTimeMs_);
   coreTimeMs_ = now;
-  if (panel_) {
-    panel_->advance(ms);
-  } else if (session_) {
+  if (advanceCores) {
+    advanceCores(now);
+  } else {
     // The receiver's panels keep their own time through their sessions.
+    if (panel_) {
+      panel_->advance(ms);
+    }
+    if (modem_) {
+      modem_->advance(ms);
+    }
   }
   if (stream_) {
     stream_->advance(ms);
@@ -38,17 +46,17 @@ void SimulatedPeer::catchUp() {
   if (session_) {
     session_->advance(ms);
   }
-  if (modem_) {
-    modem_->advance(ms);
-  }
 }
 
-void SimulatedPeer::opened() {
+void SimulatedPeer::opened(const link::Endpoint& where) {
   ++generation_;
   catchUp();
-  if (panel_) {
+  auto listens = [&where](const auto* core, const std::optional<std::uint16_t>& port) {
+    return core && (!port || *port == where.port);
+  };
+  if (listens(panel_, panelPort_)) {
     stream_ = std::make_unique<sim::FrameStream>(*panel_);
-  } else if (receiverCore_) {
+  } else if (listens(receiverCore_, receiverPort_)) {
     session_ = std::make_unique<sim::ReceiverSession>(*receiverCore_);
   } else if (modem_) {
     modem_->lineOpened();

@@ -16,9 +16,18 @@
 // is fed to the core at once; the core's output is collected every stepMs and
 // delivered through the transport, so replies arrive inside the program's
 // waits. A core that asks to close the connection drops it (peerClose()).
+//
+// A panel and the receiver program may share one TCP channel, each on its port:
+//   peer.direct(panel, 9009);
+//   peer.receiver(receiverCore, 9010);   // a connection reaches the one on the port it opens
+// (a connection to a port nobody listens on connects and is never answered).
+// Peers whose cores share one clock (a world of panels, see SimulatedWorld) hand the time
+// that passes to advanceCores instead of advancing their cores themselves.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "fakes/fake_transport.h"
 #include "fakes/simulated_pump.h"
@@ -33,16 +42,19 @@ class SimulatedPeer {
  public:
   SimulatedPeer(SimulatedPump& pump, FakeTransport& transport);
 
-  void direct(sim::PanelCore& panel);
-  void receiver(sim::ReceiverCore& receiver);
+  void direct(sim::PanelCore& panel, std::optional<std::uint16_t> port = std::nullopt);
+  void receiver(sim::ReceiverCore& receiver, std::optional<std::uint16_t> port = std::nullopt);
   void modem(sim::ModemCore& modem);
 
   std::int64_t stepMs = 5;
+  // When set, called with the pump's time whenever the cores must catch up with it; the
+  // panel and the modem are then left to it.
+  std::function<void(std::int64_t nowMs)> advanceCores;
   // Bytes the core handed to the line so far.
   std::uint64_t bytesFromPeer = 0;
 
  private:
-  void opened();
+  void opened(const link::Endpoint& where);
   void closed();
   void feed(std::span<const std::uint8_t> bytes);
   void step();
@@ -54,6 +66,8 @@ class SimulatedPeer {
   sim::PanelCore* panel_ = nullptr;
   sim::ReceiverCore* receiverCore_ = nullptr;
   sim::ModemCore* modem_ = nullptr;
+  std::optional<std::uint16_t> panelPort_;
+  std::optional<std::uint16_t> receiverPort_;
   std::unique_ptr<sim::FrameStream> stream_;
   std::unique_ptr<sim::ReceiverSession> session_;
   std::int64_t coreTimeMs_ = 0;

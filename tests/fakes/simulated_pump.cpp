@@ -10,9 +10,9 @@ void SimulatedPump::at(std::int64_t atMs, std::function<void()> fn) {
 }
 
 void SimulatedPump::setTickHandler(std::function<void()> handler) {
-  const bool first = !tick_;
   tick_ = std::move(handler);
-  if (first) {
+  if (!tickScheduled_) {
+    tickScheduled_ = true;
     scheduleTick();
   }
 }

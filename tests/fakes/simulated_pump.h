@@ -63,6 +63,7 @@ class SimulatedPump final : public link::EventPump {
 
   std::map<Key, std::function<void()>> queue_;
   std::function<void()> tick_;
+  bool tickScheduled_ = false;  // the ticks go on once started, with or without a handler
   std::int64_t now_ = 0;
   std::uint64_t seq_ = 0;
   std::int64_t ticks_ = 0;

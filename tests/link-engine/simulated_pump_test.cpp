@@ -41,6 +41,23 @@ TEST(SimulatedPump, TicksNestInsideAWaitThatRunsInATick) {
             (std::vector<std::int64_t>{100, 200, 300, 400, 500, 600, 700, 800, 900, 1000}));
 }
 
+// A binding that goes takes its handler back; the next one set on the same pump gets one tick
+// per 100 ms, not two.
+TEST(SimulatedPump, AHandlerSetAgainTicksOnTheSameGrid) {
+  SimulatedPump pump;
+  int first = 0;
+  int second = 0;
+  pump.setTickHandler([&] { ++first; });
+  pump.runFor(300);
+  pump.setTickHandler({});
+  pump.runFor(200);
+  pump.setTickHandler([&] { ++second; });
+  pump.runFor(500);
+  EXPECT_EQ(first, 3);
+  EXPECT_EQ(second, 5);
+  EXPECT_EQ(pump.ticks(), 10);
+}
+
 TEST(SimulatedPump, AWaitWakesOnTheReplyNotOnTheNextTick) {
   SimulatedPump pump;
   pump.setTickHandler([] {});
