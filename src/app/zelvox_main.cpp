@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "common/no_core_dumps.h"
+#include "link/transport/qt_link.h"
 #include "ui/grids/cp1252.h"
 #include "ui/program_version.h"
 #include "ui/program_windows.h"
@@ -92,8 +93,11 @@ int main(int argc, char* argv[]) {
   zelvox::ui::installQtTranslations(app);
 
   // The seven windows; the session binds the link to the panels to them: connect command,
-  // transfers, settings and connect dialogs, Online page.
-  zelvox::ui::ProgramWindows windows({}, zelvox::ui::session::SessionBinding::factory({}));
+  // transfers, settings and connect dialogs, Online page. The link runs on the event loop
+  // with its 100 ms timer, the modem's serial port and a TCP socket.
+  zelvox::link::QtLink link;
+  zelvox::ui::ProgramWindows windows(
+      {}, zelvox::ui::session::SessionBinding::factory({}, {link.pump, link.serial, link.tcp}));
   windows.main().show();
   // Files from the command line (a double click in the file manager) open once
   // the window is up, each as its open action would, in the order given.

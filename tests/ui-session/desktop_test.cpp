@@ -39,7 +39,7 @@ class DesktopTest : public ::testing::Test, protected ProgramSettingsFolder {
 // The notice that follows "Ok" in "Configurações" opens in front of the dialog and takes the
 // focus, so the user sees what to acknowledge; afterwards it belongs to the main window again.
 TEST_F(DesktopTest, TheNoticeAfterSettingsOkIsInFrontAndActive) {
-  ProgramWindows program(windowOptions(), SessionBinding::factory(sessionOptions()));
+  ProgramWindows program(windowOptions(), SessionBinding::factory(sessionOptions(), link()));
   MainWindow& main = program.main();
   main.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
@@ -102,7 +102,7 @@ TEST_F(DesktopTest, EveryTabFitsTheWindowsFirstSize) {
       f.setPointSize(points);
       QApplication::setFont(f);
     }
-    ProgramWindows program(windowOptions(), SessionBinding::factory(sessionOptions()));
+    ProgramWindows program(windowOptions(), SessionBinding::factory(sessionOptions(), link()));
     MainWindow& main = program.main();
     // The network model shows every page; the Online tab comes with a session.
     auto* model = main.findChild<RadioGroup*>(QStringLiteral("RadioGroup_modelo_KVR"));

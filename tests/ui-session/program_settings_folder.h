@@ -1,10 +1,13 @@
 // A temporary folder holding the settings file and key file of one test's program windows,
 // with the window's and the session's options pointed at it (the key file store, no modem
-// initialised at start). Derive a test fixture from it beside ::testing::Test.
+// initialised at start), and a link for the session on the simulated clock whose channels
+// nothing answers. Derive a test fixture from it beside ::testing::Test.
 #pragma once
 
 #include <QTemporaryDir>
 
+#include "fakes/fake_transport.h"
+#include "fakes/simulated_pump.h"
 #include "settings/password_protector.h"
 #include "ui/main_window.h"
 #include "ui/session/session_binding.h"
@@ -30,7 +33,12 @@ class ProgramSettingsFolder {
     return o;
   }
 
+  SessionBinding::Dependencies link() { return {pump, serial, tcp}; }
+
   QTemporaryDir dir;
+  fakes::SimulatedPump pump;
+  fakes::FakeTransport serial{pump, fakes::FakeTransport::Kind::Serial};
+  fakes::FakeTransport tcp{pump, fakes::FakeTransport::Kind::Tcp};
 };
 
 }  // namespace zelvox::ui::session

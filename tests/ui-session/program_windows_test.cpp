@@ -37,7 +37,7 @@ class ProgramWindowsTest : public ::testing::Test, protected ProgramSettingsFold
 };
 
 TEST_F(ProgramWindowsTest, SevenWindowsInTheStartOrderOneOfEach) {
-  ProgramWindows program(windowOptions(), SessionBinding::factory(sessionOptions()));
+  ProgramWindows program(windowOptions(), SessionBinding::factory(sessionOptions(), link()));
   SessionBinding* binding = SessionBinding::of(program);
   ASSERT_NE(binding, nullptr);
   MainWindow& main = program.main();
@@ -80,11 +80,37 @@ TEST_F(ProgramWindowsTest, AccessPasswordAtStartIsTheStoredOne) {
       ASSERT_TRUE(file.open(QIODevice::WriteOnly));
       file.write("[General]\r\nModemDisabled=1\r\n");
     }
-    ProgramWindows program(windowOptions(), SessionBinding::factory(sessionOptions()));
+    ProgramWindows program(windowOptions(), SessionBinding::factory(sessionOptions(), link()));
     SessionBinding* binding = SessionBinding::of(program);
     ASSERT_NE(binding, nullptr);
     binding->engine().InitModem();  // the start sequence's settings step
     EXPECT_EQ(binding->engine().session().PanelPassword, password ? password : "502413");
+  }
+}
+
+// The modem start the session leaves on the event loop runs while the windows are there, and
+// neither it nor a tick runs once they have gone.
+TEST_F(ProgramWindowsTest, WhatASessionLeftOnTheEventLoopGoesWithIt) {
+  {
+    QFile ini(settingsFile());
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[General]\r\nModemDisabled=0\r\n[Serial]\r\nPort=/dev/ttyZX0\r\n");
+  }
+  serial.onWrite = [this](std::span<const std::uint8_t>) { serial.replyText("\r\nOK\r\n", 20); };
+  SessionBinding::Options options = sessionOptions();
+  options.initModemAtStart = true;
+  for (const bool runWhileOpen : {true, false}) {
+    SCOPED_TRACE(runWhileOpen);
+    serial.opens.clear();
+    {
+      ProgramWindows program(windowOptions(), SessionBinding::factory(options, link()));
+      if (runWhileOpen) {
+        pump.runFor(100);
+      }
+    }
+    EXPECT_EQ(serial.opens.size(), runWhileOpen ? 1U : 0U);
+    pump.runFor(3000);  // the start left pending, and the ticks, find no session
+    EXPECT_EQ(serial.opens.size(), runWhileOpen ? 1U : 0U);
   }
 }
 

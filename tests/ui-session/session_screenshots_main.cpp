@@ -20,6 +20,7 @@
 #include <functional>
 
 #include "e2e/sim_process.h"
+#include "link/transport/qt_link.h"
 #include "support/window_shots.h"
 #include "ui/main_window.h"
 #include "ui/notice_box.h"
@@ -78,8 +79,10 @@ int main(int argc, char* argv[]) {
                               zelvox::settings::KeyStoreChoice::KeyFile};
   sessionOptions.receiverPort = sim.receiverPort;
   sessionOptions.panelPort = sim.tcpPort;
-  zelvox::ui::ProgramWindows windows(options,
-                                     zelvox::ui::session::SessionBinding::factory(sessionOptions));
+  zelvox::link::QtLink link;
+  zelvox::ui::ProgramWindows windows(
+      options, zelvox::ui::session::SessionBinding::factory(sessionOptions,
+                                                            {link.pump, link.serial, link.tcp}));
   zelvox::ui::MainWindow& w = windows.main();
   zelvox::ui::session::SessionBinding& session = *zelvox::ui::session::SessionBinding::of(windows);
   w.show();

@@ -1,22 +1,16 @@
-// The whole program window with its session binding against zelvox-panel-sim, over loopback
-// TCP and a pseudo-terminal: the connect dialog driven like a user, the close question, a
-// configuration download with its progress, and the Online page of a live panel.
+// The whole program window with its session binding against zelvox-panel-sim's world
+// in-process, on the simulated clock: the connect dialog driven like a user, the close
+// question, transfers with their progress and previews, and the Online page of a live panel.
 #include <QAction>
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QFile>
-#include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
-#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -26,260 +20,28 @@
 #include <vector>
 
 #include "archive/panel_archive.h"
-#include "e2e/sim_process.h"
 #include "image/default_image.h"
 #include "image/editor_sync.h"
 #include "image/kvr_file.h"
 #include "link/engine/link_engine.h"
 #include "messages/message_area.h"
 #include "online/online_monitor.h"
-#include "ui/field_changes_view.h"
+#include "session_route_tests.h"
+#include "simulated_session_rig.h"
 #include "ui/main_window.h"
-#include "ui/notice_box.h"
-#include "ui/program_windows.h"
 #include "ui/radio_group.h"
-#include "ui/session/connect_dialog.h"
 #include "ui/session/led_indicator.h"
 #include "ui/session/online_page.h"
 #include "ui/session/session_binding.h"
 #include "ui/session/settings_dialog.h"
 #include "ui/spin_field.h"
-#include "ui/upload_preview_dialog.h"
 
 namespace zelvox::ui::session {
 namespace {
 
-using test::SimProcess;
+INSTANTIATE_TYPED_TEST_SUITE_P(Simulated, SessionRoutes, SimulatedSessionRig);
 
-const QString kConnect = QStringLiteral("Conectar ao painel...");
-const QString kDisconnect = QStringLiteral("Desconectar");
-
-class SessionWindowTest : public ::testing::Test {
- protected:
-  ~SessionWindowTest() override {
-    butler_.stop();
-    binding_ = nullptr;
-    program_.reset();  // the session first, then the windows
-  }
-
-  // Starts the simulator with `args` and the program against it; with `modem` the modem is
-  // enabled on the simulator's pseudo-terminal and the test waits until it is ready.
-  void start(QStringList args, bool modem = false) {
-    sim_ = std::make_unique<SimProcess>(args);
-    ASSERT_TRUE(sim_->ready()) << sim_->startError;
-    const QString path = dir_.filePath(QStringLiteral("settings2000.ini"));
-    QFile ini(path);
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write(modem ? "[General]\r\nModemDisabled=0\r\n[Serial]\r\nPort=" +
-                          QByteArray::fromStdString(sim_->modemPath) + "\r\n"
-                    : "[General]\r\nModemDisabled=1\r\n");
-    ini.close();
-
-    MainWindow::Options options;
-    options.settingsPath = path;
-    SessionBinding::Options session;
-    session.settingsPath = path;
-    session.protector = {dir_.filePath(QStringLiteral("settings2000.key")),
-                         settings::KeyStoreChoice::KeyFile};
-    session.receiverPort = sim_->receiverPort;
-    session.panelPort = sim_->tcpPort;
-    session.archiveRoot = archiveRoot();
-    program_ = std::make_unique<ProgramWindows>(options, SessionBinding::factory(session));
-    binding_ = SessionBinding::of(*program_);
-    ASSERT_NE(binding_, nullptr);
-    main().show();
-    butler_.setInterval(20);
-    QObject::connect(&butler_, &QTimer::timeout, [this] { answerModal(); });
-    butler_.start();
-    if (modem) {
-      ASSERT_TRUE(runUntil([this] { return engine().session().ModemReady; }, 8000));
-    } else {
-      QTest::qWait(50);  // the start sequence's modem step
-    }
-  }
-
-  MainWindow& main() { return program_->main(); }
-  link::LinkEngine& engine() { return binding_->engine(); }
-  QAction* action(const char* name) { return main().action(QString::fromLatin1(name)); }
-
-  template <typename W>
-  W* in(QWidget* parent, const char* name) {
-    W* w = parent->findChild<W*>(QString::fromLatin1(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-  }
-
-  // ms is what the step takes on an idle machine; the bound is three times that, for a
-  // shared machine or a sanitizer build (a passing step never waits for it).
-  bool runUntil(const std::function<bool()>& done, int ms) {
-    QDeadlineTimer deadline(3 * ms);
-    while (!done() && !deadline.hasExpired()) {
-      QTest::qWait(10);
-    }
-    return done();
-  }
-
-  // Acts on whichever modal window is open: fills in the connect dialog, answers the
-  // disconnect question, acknowledges notices and message boxes (keeping their texts).
-  void answerModal() {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible()) {
-      return;
-    }
-    const QString name = modal->objectName();
-    if (name == QLatin1String("TForm3")) {
-      auto fill = std::move(fillDialog);
-      fillDialog = nullptr;
-      if (fill) {
-        fill(*static_cast<QWidget*>(modal));
-      } else {
-        in<QPushButton>(modal, "Button2")->click();
-      }
-    } else if (name == QLatin1String("TForm4")) {
-      ++disconnectQuestions;
-      in<QPushButton>(modal, disconnectAnswer ? "OKBtn" : "CancelBtn")->click();
-    } else if (name == QLatin1String("TForm8")) {
-      notices << static_cast<NoticeBox*>(modal)->text();
-      if (onNotice) {
-        onNotice();
-      }
-      in<QPushButton>(modal, "BtnOk")->click();
-    } else if (name == QLatin1String("UploadPreview")) {
-      auto* preview = static_cast<UploadPreviewDialog*>(modal);
-      previews << in<QLabel>(modal, "PreviewBasis")->text();
-      previewRows.clear();
-      FieldChangesView* view = preview->changesView();
-      for (int row = 0; row < view->topLevelItemCount(); ++row) {
-        const QTreeWidgetItem* item = view->topLevelItem(row);
-        previewRows << item->text(1) + QStringLiteral(": ") + item->text(2) +
-                           QStringLiteral(" -> ") + item->text(3);
-      }
-      in<QPushButton>(modal, previewSend ? "PreviewSend" : "PreviewCancel")->click();
-    } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-      notices << box->text();
-      box->accept();
-    }
-  }
-
-  // The connect dialog's answer for the next "Conectar ao painel...".
-  void typeRoute(const char* tcpRadio, const char* field, const QString& text,
-                 const QString& password = QStringLiteral("502413")) {
-    fillDialog = [this, tcpRadio, field, text, password](QWidget& dialog) {
-      if (QString::fromLatin1(tcpRadio) == QLatin1String("RBConnectPhone")) {
-        in<QRadioButton>(&dialog, "RBConnectPhone")->click();
-      } else {
-        in<QRadioButton>(&dialog, "RBConnectEthGPRS")->click();
-        in<QRadioButton>(&dialog, tcpRadio)->click();
-      }
-      auto* input = in<QLineEdit>(&dialog, field);
-      input->setFocus();
-      input->selectAll();
-      QTest::keyClicks(input, text);
-      auto* secret = in<QLineEdit>(&dialog, "MaskEdit1");
-      secret->selectAll();
-      QTest::keyClicks(secret, password);
-      if (QString::fromLatin1(field) == QLatin1String("Edit1")) {
-        QTest::keyClick(input, Qt::Key_Return);  // Enter presses "Conectar"
-      } else {
-        in<QPushButton>(&dialog, "Button1")->click();
-      }
-    };
-  }
-
-  void connectByAddress(const QString& password = QStringLiteral("502413")) {
-    typeRoute("RBConnectIP", "JvIPAConnectIP", QStringLiteral("127.0.0.1"), password);
-    action("CallPanel")->trigger();
-  }
-
-  bool tabShown(const char* page) {
-    QTabWidget* pages = main().pageControl();
-    return pages->isTabVisible(pages->indexOf(in<QWidget>(pages, page)));
-  }
-
-  // The first status poll of the session has shown the transfer commands.
-  bool transfersReady() {
-    return action("ConfigDownload")->isVisible() && action("ConfigDownload")->isEnabled();
-  }
-
-  void showOnlinePage() {
-    QTabWidget* pages = main().pageControl();
-    pages->setCurrentIndex(pages->indexOf(in<QWidget>(pages, "TabSheet7")));
-  }
-
-  QString archiveRoot() const { return dir_.filePath(QStringLiteral("panels")); }
-  QString filePath(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
-
-  QStringList notices;
-  std::function<void()> onNotice;  // runs while a notice is open
-  QStringList previews;            // the basis text of each upload preview shown
-  QStringList previewRows;         // the last preview's rows, "caption: before -> after"
-  bool previewSend = true;
-  bool disconnectAnswer = true;
-  int disconnectQuestions = 0;
-  std::function<void(QWidget&)> fillDialog;
-
-  std::unique_ptr<SimProcess> sim_;
-  SessionBinding* binding_ = nullptr;  // held by program_
-
- private:
-  QTemporaryDir dir_;
-  std::unique_ptr<ProgramWindows> program_;
-  QTimer butler_;
-};
-
-TEST_F(SessionWindowTest, ConnectByAddressAndCloseWhileConnected) {
-  start({});
-  connectByAddress();
-  ASSERT_TRUE(engine().session().Connected) << notices.join(u'|').toStdString();
-  EXPECT_EQ(action("CallPanel")->text(), kDisconnect);
-  EXPECT_EQ(main().statusText(2), QStringLiteral("Conectado"));
-  EXPECT_TRUE(tabShown("TabSheet7"));
-  ASSERT_TRUE(runUntil([this] { return transfersReady(); }, 5000));
-  EXPECT_TRUE(main().session().Connected);
-
-  // "Cancelar" keeps the window and the session.
-  disconnectAnswer = false;
-  main().close();
-  EXPECT_EQ(disconnectQuestions, 1);
-  EXPECT_TRUE(main().isVisible());
-  EXPECT_TRUE(engine().session().Connected);
-
-  // "Sim" ends the session and the window closes.
-  disconnectAnswer = true;
-  main().close();
-  EXPECT_EQ(disconnectQuestions, 2);
-  EXPECT_FALSE(main().isVisible());
-  EXPECT_FALSE(engine().session().Connected);
-  EXPECT_EQ(action("CallPanel")->text(), kConnect);
-  EXPECT_EQ(main().statusText(2), QStringLiteral("Desconectado"));
-  EXPECT_TRUE(notices.isEmpty()) << notices.join(u'|').toStdString();
-}
-
-TEST_F(SessionWindowTest, ConnectByAccountAtTheReceiverOnThisComputer) {
-  start({QStringLiteral("--account"), QStringLiteral("1B2C:E")});
-  typeRoute("RBConnectConta", "MEConnectConta", QStringLiteral("1b2c"));
-  action("CallPanel")->trigger();
-  ASSERT_TRUE(engine().session().Connected) << notices.join(u'|').toStdString();
-  EXPECT_EQ(action("CallPanel")->text(), kDisconnect);
-  ASSERT_TRUE(runUntil([this] { return transfersReady(); }, 8000));
-  action("CallPanel")->trigger();
-  EXPECT_EQ(action("CallPanel")->text(), kConnect);
-  EXPECT_FALSE(tabShown("TabSheet7"));
-}
-
-TEST_F(SessionWindowTest, ConnectByPhoneThroughTheModem) {
-  start({QStringLiteral("--no-tcp"), QStringLiteral("--modem"), QStringLiteral("--dial-delay"),
-         QStringLiteral("200")},
-        true);
-  typeRoute("RBConnectPhone", "Edit1", QStringLiteral("555 1234"));
-  action("CallPanel")->trigger();
-  ASSERT_TRUE(engine().session().Connected) << notices.join(u'|').toStdString();
-  EXPECT_EQ(engine().lastRequest()->phoneNumber, "555,1234");
-  EXPECT_EQ(main().statusText(2), QStringLiteral("Conectado"));
-  action("CallPanel")->trigger();
-  EXPECT_EQ(action("CallPanel")->text(), kConnect);
-  EXPECT_FALSE(engine().session().Connected);
-}
+using SessionWindowTest = SimulatedSessionRig;
 
 TEST_F(SessionWindowTest, AHangUpDuringATransferShowsOneNoticeOverAnIdleWindow) {
   start({QStringLiteral("--no-tcp"), QStringLiteral("--modem"), QStringLiteral("--dial-delay"),
@@ -287,7 +49,7 @@ TEST_F(SessionWindowTest, AHangUpDuringATransferShowsOneNoticeOverAnIdleWindow) 
         true);
   typeRoute("RBConnectPhone", "Edit1", QStringLiteral("5551234"));
   action("CallPanel")->trigger();
-  ASSERT_TRUE(engine().session().Connected) << notices.join(u'|').toStdString();
+  ASSERT_TRUE(engine().session().Connected) << noticesText();
   ASSERT_TRUE(runUntil([this] { return transfersReady(); }, 8000));
   QString statusAtNotice;
   QString commandAtNotice;
@@ -297,14 +59,14 @@ TEST_F(SessionWindowTest, AHangUpDuringATransferShowsOneNoticeOverAnIdleWindow) 
     commandAtNotice = action("CallPanel")->text();
     commandEnabledAtNotice = action("CallPanel")->isEnabled();
   };
-  QTimer::singleShot(1500, [this] { sim_->control("hangup"); });
+  after(1500, [this] { control("hangup"); });
   for (QPushButton* b : main().pageControl()->findChildren<QPushButton*>()) {
     if (b->text() == QStringLiteral("Baixar mensagens")) {
       b->click();  // about ten seconds of blocks; the line drops after one and a half
     }
   }
   ASSERT_TRUE(runUntil([this] { return !notices.isEmpty(); }, 5000));
-  runUntil([] { return false; }, 500);
+  runFor(500);
   EXPECT_EQ(notices,
             QStringList{QStringLiteral("Falha na comunicação com o painel. Conexão finalizada")});
   EXPECT_EQ(statusAtNotice, QStringLiteral("Desconectado"));
@@ -316,7 +78,7 @@ TEST_F(SessionWindowTest, AHangUpDuringATransferShowsOneNoticeOverAnIdleWindow) 
 
 TEST_F(SessionWindowTest, ClosingDuringAnAttemptEndsItWithoutAQuestion) {
   start({QStringLiteral("--silent")});
-  QTimer::singleShot(800, [this] { main().close(); });
+  after(800, [this] { main().close(); });
   connectByAddress();
   EXPECT_EQ(disconnectQuestions, 0);
   EXPECT_FALSE(main().isVisible());
@@ -327,9 +89,8 @@ TEST_F(SessionWindowTest, ClosingDuringAnAttemptEndsItWithoutAQuestion) {
 TEST_F(SessionWindowTest, SettingsDialogChangesTheAccessPasswordOfTheProgram) {
   start({});
   bool sawDialog = false;
-  QTimer::singleShot(0, [this, &sawDialog] {
-    ASSERT_TRUE(runUntil([] { return QApplication::activeModalWidget() != nullptr; }, 3000));
-    auto* dialog = qobject_cast<SettingsDialog*>(QApplication::activeModalWidget());
+  fillSettings = [this, &sawDialog](QWidget& shown) {
+    auto* dialog = qobject_cast<SettingsDialog*>(&shown);
     ASSERT_NE(dialog, nullptr);
     sawDialog = true;
     for (const auto& [field, text] :
@@ -340,11 +101,11 @@ TEST_F(SessionWindowTest, SettingsDialogChangesTheAccessPasswordOfTheProgram) {
       QTest::keyClicks(edit, QString::fromLatin1(text));
     }
     in<QPushButton>(dialog, "Button2")->click();
-  });
+  };
   action("Configuration")->trigger();
   ASSERT_TRUE(sawDialog);
   EXPECT_TRUE(notices.contains(QString::fromUtf8("A senha foi alterada com sucesso!")))
-      << notices.join(u'|').toStdString();
+      << noticesText();
   // InitModem took the stored password back from the file.
   EXPECT_EQ(engine().session().PanelPassword, "123456");
 
@@ -365,7 +126,7 @@ TEST_F(SessionWindowTest, WrongPasswordShowsTheNotice) {
   EXPECT_FALSE(engine().session().Connected);
   EXPECT_TRUE(notices.contains(
       QString::fromUtf8("Não foi possível conectar-se ao painel. Verifique a senha")))
-      << notices.join(u'|').toStdString();
+      << noticesText();
   EXPECT_EQ(action("CallPanel")->text(), kConnect);
   EXPECT_TRUE(action("CallPanel")->isEnabled());
 }
@@ -373,7 +134,7 @@ TEST_F(SessionWindowTest, WrongPasswordShowsTheNotice) {
 TEST_F(SessionWindowTest, CancelDuringTheHandshakeReturnsToConnect) {
   start({QStringLiteral("--silent")});
   bool sawCancel = false;
-  QTimer::singleShot(800, [this, &sawCancel] {
+  after(800, [this, &sawCancel] {
     sawCancel = action("CallPanel")->text() == QStringLiteral("Cancelar");
     action("CallPanel")->trigger();
   });
@@ -408,7 +169,7 @@ TEST_F(SessionWindowTest, DownloadFromAKvr518NE) {
   start({QStringLiteral("--model"), QStringLiteral("1E"), QStringLiteral("--delay"),
          QStringLiteral("80"), QString::fromStdString(writeNetworkConfiguration(kvrDir))});
   connectByAddress();
-  ASSERT_TRUE(engine().session().Connected) << notices.join(u'|').toStdString();
+  ASSERT_TRUE(engine().session().Connected) << noticesText();
   ASSERT_TRUE(runUntil([this] { return transfersReady(); }, 5000));
   // The first status reply moved the model selector to the panel's model.
   EXPECT_EQ(main().editorState().RadioGroup_modelo_KVR, 3);
@@ -418,18 +179,27 @@ TEST_F(SessionWindowTest, DownloadFromAKvr518NE) {
     EXPECT_TRUE(tabShown(page)) << page;
   }
 
-  QStringList progress;
-  QTimer sampler;
-  QObject::connect(&sampler, &QTimer::timeout, [&] {
-    const QString shown = main().statusText(1);
-    if (progress.isEmpty() || progress.back() != shown) {
-      progress << shown;
+  // The status bar as the user sees it, every 5 ms while the download runs.
+  struct Sampler {
+    QStringList progress;
+    bool on = true;
+  };
+  auto sampler = std::make_shared<Sampler>();
+  std::function<void()> sample = [this, sampler, &sample] {
+    if (!sampler->on) {
+      return;
     }
-  });
-  sampler.start(5);
+    const QString shown = main().statusText(1);
+    if (sampler->progress.isEmpty() || sampler->progress.back() != shown) {
+      sampler->progress << shown;
+    }
+    after(5, sample);
+  };
+  sample();
   action("ConfigDownload")->trigger();
-  sampler.stop();
-  EXPECT_TRUE(notices.isEmpty()) << notices.join(u'|').toStdString();
+  sampler->on = false;
+  const QStringList progress = sampler->progress;
+  EXPECT_TRUE(notices.isEmpty()) << noticesText();
   // The bar climbs to near its fixed estimate (the reply bytes of 1400 expected) and is blank
   // again once the transfer has ended.
   const std::string shown = progress.join(u' ').toStdString();
@@ -452,20 +222,20 @@ TEST_F(SessionWindowTest, DownloadFromAKvr518NE) {
   // An edit goes back to the panel with "Enviar configurações".
   in<SpinField>(main().pageControl(), "SpinEdit2")->setValue(77);
   action("ConfigUpload")->trigger();
-  EXPECT_TRUE(notices.isEmpty()) << notices.join(u'|').toStdString();
+  EXPECT_TRUE(notices.isEmpty()) << noticesText();
   EXPECT_EQ(main().editorState().SpinEdit2, 77);
-  const std::vector<std::uint8_t> written = sim_->peek(0, 699);
+  const std::vector<std::uint8_t> written = peek(0, 699);
   ASSERT_EQ(written.size(), 699U);
   EXPECT_TRUE(std::equal(written.begin(), written.end(), main().configImage().bytes.begin()));
 
   // The events come into the window's event list.
   action("EventsDownload")->trigger();
-  EXPECT_TRUE(notices.isEmpty()) << notices.join(u'|').toStdString();
-  const std::vector<std::uint8_t> ring = sim_->peek(0x1800, 2048);
+  EXPECT_TRUE(notices.isEmpty()) << noticesText();
+  const std::vector<std::uint8_t> ring = peek(0x1800, 2048);
   ASSERT_EQ(ring.size(), 2048U);
   EXPECT_TRUE(std::equal(ring.begin(), ring.end(), main().eventBuffer().bytes.begin()));
   EXPECT_EQ(main().eventBuffer().newestSlot(),
-            static_cast<std::uint8_t>(sim_->peek(0x03FD, 1).at(0) - 1));
+            static_cast<std::uint8_t>(peek(0x03FD, 1).at(0) - 1));
 
   // The keypad names into theirs.
   for (QPushButton* b : main().pageControl()->findChildren<QPushButton*>()) {
@@ -474,7 +244,7 @@ TEST_F(SessionWindowTest, DownloadFromAKvr518NE) {
       b->click();
     }
   }
-  EXPECT_TRUE(notices.isEmpty()) << notices.join(u'|').toStdString();
+  EXPECT_TRUE(notices.isEmpty()) << noticesText();
   EXPECT_EQ(main().editorState().names.SGNameZones.texts.at(0), "Sala          ");
   auto* zoneNames = in<QTableView>(main().pageControl(), "SGNameZones");
   bool nameShown = false;
@@ -500,7 +270,7 @@ TEST_F(SessionWindowTest, DownloadFromAKvr518NE) {
 TEST_F(SessionWindowTest, OldFirmwareRulesHoldThroughADownload) {
   start({QStringLiteral("--firmware"), QStringLiteral("12")});
   connectByAddress();
-  ASSERT_TRUE(engine().session().Connected) << notices.join(u'|').toStdString();
+  ASSERT_TRUE(engine().session().Connected) << noticesText();
   ASSERT_TRUE(runUntil([this] { return transfersReady(); }, 5000));
   QWidget* pages = main().pageControl();
   auto* dtmf = in<QWidget>(pages, "SEDTMFLevel");
@@ -513,9 +283,9 @@ TEST_F(SessionWindowTest, OldFirmwareRulesHoldThroughADownload) {
   const std::vector<bool> none(4, false);
   EXPECT_TRUE(runUntil([&] { return offered() == none; }, 2000));  // the next tick at the latest
   action("ConfigDownload")->trigger();
-  EXPECT_TRUE(notices.isEmpty()) << notices.join(u'|').toStdString();
+  EXPECT_TRUE(notices.isEmpty()) << noticesText();
   EXPECT_EQ(offered(), none);
-  QTest::qWait(300);  // a few session ticks
+  runFor(300);  // a few session ticks
   EXPECT_EQ(offered(), none);
 }
 
@@ -524,20 +294,20 @@ TEST_F(SessionWindowTest, UploadsShowWhatChangesSendTheCommandLinesBytesAndEndIn
   start({QStringLiteral("--model"), QStringLiteral("10"), QStringLiteral("--firmware"),
          QStringLiteral("11")});
   connectByAddress();
-  ASSERT_TRUE(engine().session().Connected) << notices.join(u'|').toStdString();
+  ASSERT_TRUE(engine().session().Connected) << noticesText();
   ASSERT_TRUE(runUntil([this] { return transfersReady(); }, 5000));
   const archive::PanelArchive store(archiveRoot().toStdString());
   const archive::PanelKey panel{archive::PanelRoute::Host, "127.0.0.1"};
 
   // A download leaves one copy with the panel's bytes.
   action("ConfigDownload")->trigger();
-  ASSERT_TRUE(notices.isEmpty()) << notices.join(u'|').toStdString();
+  ASSERT_TRUE(notices.isEmpty()) << noticesText();
   const auto downloaded = store.latest(panel, archive::EntryKind::Config);
   ASSERT_TRUE(downloaded);
   ASSERT_EQ(store.list(panel).size(), 1U);
   image::ConfigImage file;
   ASSERT_TRUE(image::loadKvr(downloaded->path, file));
-  const std::vector<std::uint8_t> before = sim_->peek(0, 699);
+  const std::vector<std::uint8_t> before = peek(0, 699);
   EXPECT_TRUE(std::equal(before.begin(), before.end(), file.bytes.begin()));
   EXPECT_EQ(file.model, 1);  // the panel's model, whatever the editors' image held
 
@@ -554,7 +324,7 @@ TEST_F(SessionWindowTest, UploadsShowWhatChangesSendTheCommandLinesBytesAndEndIn
   // "Cancelar" sends nothing; the preview lists exactly the three fields.
   previewSend = false;
   action("ConfigUpload")->trigger();
-  ASSERT_EQ(previews.size(), 1) << notices.join(u'|').toStdString();
+  ASSERT_EQ(previews.size(), 1) << noticesText();
   EXPECT_TRUE(previews.back().contains(QStringLiteral("nesta sessão")))
       << previews.back().toStdString();
   EXPECT_EQ(previewRows.size(), 3) << previewRows.join(u'|').toStdString();
@@ -562,15 +332,15 @@ TEST_F(SessionWindowTest, UploadsShowWhatChangesSendTheCommandLinesBytesAndEndIn
       << previewRows.join(u'|').toStdString();
   EXPECT_EQ(previewRows.filter(QStringLiteral("9 -> 5")).size(), 1)
       << previewRows.join(u'|').toStdString();
-  EXPECT_EQ(sim_->peek(0, 699), before);
+  EXPECT_EQ(peek(0, 699), before);
 
   // "Enviar": the panel gets what zelvox-cli sends for the same file.
   previewSend = true;
   action("ConfigUpload")->trigger();
-  EXPECT_TRUE(notices.isEmpty()) << notices.join(u'|').toStdString();
+  EXPECT_TRUE(notices.isEmpty()) << noticesText();
   image::ConfigImage expected = file;
   ASSERT_TRUE(image::WriteBackForUpload(expected, {true, 0x10, 0x11}));
-  const std::vector<std::uint8_t> after = sim_->peek(0, 699);
+  const std::vector<std::uint8_t> after = peek(0, 699);
   ASSERT_EQ(after.size(), 699U);
   EXPECT_TRUE(std::equal(after.begin(), after.end(), expected.bytes.begin()));
   EXPECT_EQ(after[556], 1);
@@ -593,14 +363,14 @@ TEST_F(SessionWindowTest, UploadsShowWhatChangesSendTheCommandLinesBytesAndEndIn
               notices.front().contains(QStringLiteral("KVR 510")))
       << notices.front().toStdString();
   EXPECT_EQ(previews.size(), 2);
-  EXPECT_EQ(sim_->peek(0, 699), after);
+  EXPECT_EQ(peek(0, 699), after);
 
   // "Baixar tudo": the three downloads, each kept.
   notices.clear();
   const std::size_t kept = store.list(panel).size();
   ASSERT_TRUE(action("DownloadAll")->isEnabled());
   action("DownloadAll")->trigger();
-  EXPECT_TRUE(notices.isEmpty()) << notices.join(u'|').toStdString();
+  EXPECT_TRUE(notices.isEmpty()) << noticesText();
   const auto entries = store.list(panel);
   ASSERT_EQ(entries.size(), kept + 3);
   auto count = [&](archive::EntryKind kind) {
@@ -627,6 +397,9 @@ TEST_F(SessionWindowTest, EditsTheImageCannotTakeStayWhenThePanelReportsItsModel
   EXPECT_EQ(main().editorState().RadioGroup_modelo_KVR, 3);
   EXPECT_TRUE(tabShown("TBSMonIP"));
   EXPECT_EQ(account->displayText(), QStringLiteral("GG00"));
+  // The notice comes once the first poll cycle has ended, and only once.
+  EXPECT_TRUE(runUntil([this] { return !notices.isEmpty(); }, 1000));
+  runFor(5000);
   ASSERT_EQ(notices.size(), 1);
   EXPECT_TRUE(notices.front().contains(QStringLiteral("Conta 0"))) << notices.front().toStdString();
 }
@@ -634,7 +407,7 @@ TEST_F(SessionWindowTest, EditsTheImageCannotTakeStayWhenThePanelReportsItsModel
 TEST_F(SessionWindowTest, OnlinePageOfALivePanel) {
   start({});
   connectByAddress();
-  ASSERT_TRUE(engine().session().Connected) << notices.join(u'|').toStdString();
+  ASSERT_TRUE(engine().session().Connected) << noticesText();
   ASSERT_TRUE(runUntil([this] { return transfersReady(); }, 5000));
   showOnlinePage();
   OnlinePage& page = binding_->onlinePage();
@@ -644,7 +417,7 @@ TEST_F(SessionWindowTest, OnlinePageOfALivePanel) {
 
   // Arm: the click waits until a poll cycle has sent it; the next status lights LED_A.
   in<QPushButton>(&page, "BtnAtvDtv")->click();
-  EXPECT_TRUE(runUntil([&] { return ledA->isLit(); }, 8000)) << sim_->control("status");
+  EXPECT_TRUE(runUntil([&] { return ledA->isLit(); }, 8000)) << control("status");
   // The caption follows once a second.
   EXPECT_TRUE(runUntil(
       [&] { return in<QPushButton>(&page, "BtnAtvDtv")->text() == QStringLiteral("Desativar"); },
@@ -652,8 +425,8 @@ TEST_F(SessionWindowTest, OnlinePageOfALivePanel) {
 
   // An open zone is highlighted steadily in "Zonas abertas"; a trouble reaches the ticker.
   in<RadioGroup>(&page, "RGShowZoneMode")->button(1)->click();
-  EXPECT_EQ(sim_->control("zone 3 open").rfind("ok", 0), 0U);
-  EXPECT_EQ(sim_->control("trouble 1 on").rfind("ok", 0), 0U);
+  EXPECT_EQ(control("zone 3 open").rfind("ok", 0), 0U);
+  EXPECT_EQ(control("trouble 1 on").rfind("ok", 0), 0U);
   online::OnlineMonitor& monitor = binding_->monitor();
   EXPECT_TRUE(runUntil(
       [&] { return monitor.DrawZoneCell(2, 0, engine().session().PanelModel).highlighted; }, 8000));

@@ -8,15 +8,15 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTimer>
+
+#include <functional>
+#include <memory>
 
 #include "link/engine/block_transfers.h"
+#include "link/engine/event_pump.h"
 #include "link/engine/link_engine.h"
 #include "link/transport/link_log.h"
 #include "link/transport/local_address.h"
-#include "link/transport/qt_event_pump.h"
-#include "link/transport/qt_serial_transport.h"
-#include "link/transport/qt_tcp_transport.h"
 #include "online/engine_poll_link.h"
 #include "online/online_monitor.h"
 #include "settings/settings_file.h"
@@ -57,6 +57,38 @@ class PaintingPollCycle final : public link::PollCycle {
   std::function<void()> after_;
 };
 
+// The caller's pump as this binding's link sees it: what the link posts is dropped once the
+// binding has gone, and the tick handler is taken back, since the pump lives on.
+class BoundPump final : public link::EventPump {
+ public:
+  explicit BoundPump(link::EventPump& pump) : pump_(pump) {}
+  ~BoundPump() override {
+    *alive_ = false;
+    pump_.setTickHandler({});
+  }
+  BoundPump(const BoundPump&) = delete;
+  BoundPump& operator=(const BoundPump&) = delete;
+
+  void serviceEvents() override { pump_.serviceEvents(); }
+  void waitForEvents() override { pump_.waitForEvents(); }
+  void pause(int ms) override { pump_.pause(ms); }
+  void setTickHandler(std::function<void()> handler) override {
+    pump_.setTickHandler(std::move(handler));
+  }
+  void post(std::function<void()> fn) override {
+    pump_.post([alive = alive_, fn = std::move(fn)] {
+      if (*alive) {
+        fn();
+      }
+    });
+  }
+  std::int64_t nowMs() const override { return pump_.nowMs(); }
+
+ private:
+  link::EventPump& pump_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
 // The stored settings with the TCP ports this binding was made for.
 link::LinkSettings linkSettingsOf(const settings::ProgramSettings& s,
                                   const SessionBinding::Options& o) {
@@ -69,11 +101,12 @@ link::LinkSettings linkSettingsOf(const settings::ProgramSettings& s,
 }  // namespace
 
 struct SessionBinding::Parts {
-  Parts(MainWindow& main, Options o, SettingsDialogHost settingsHost)
+  Parts(MainWindow& main, Options o, Dependencies deps, SettingsDialogHost settingsHost)
       : options(std::move(o)),
         settingsFile(
             options.settingsPath.isEmpty() ? settings::defaultSettingsPath() : options.settingsPath,
             options.protector),
+        pump(deps.pump),
         settingsDialog(new SettingsDialog(settingsFile, std::move(settingsHost), &main)),
         connectDialog(new ConnectDialog(&main)),
         onlinePage(new OnlinePage(monitor)),
@@ -84,7 +117,7 @@ struct SessionBinding::Parts {
       onlinePage->render();
     });
     engine = std::make_unique<link::LinkEngine>(link::LinkEngine::Dependencies{
-        pump, serial, tcp, window, trace,
+        pump, deps.serial, deps.tcp, window, trace,
         [this, &main] { return linkSettingsOf(loadSettings(main), options); },
         // "Neste computador": the account route reaches the receiver on loopback.
         [] { return link::LocalReceiverAddress(); }});
@@ -111,7 +144,7 @@ struct SessionBinding::Parts {
       const QString text = settings::storedPasswordUnreadableText(
           loaded.PasswordUnreadable,
           QStringLiteral("Digite a senha ao conectar e grave-a de novo em Configurações."));
-      QTimer::singleShot(0, &main, [&main, text] { main.ShowNotice(text); });
+      pump.post([&main, text] { main.ShowNotice(text); });
     }
     return loaded;
   }
@@ -119,10 +152,8 @@ struct SessionBinding::Parts {
   Options options;
   QString toldUnreadable;
   settings::SettingsFile settingsFile;
+  BoundPump pump;
   online::OnlineMonitor monitor;
-  link::QtEventPump pump;
-  link::QtSerialTransport serial;
-  link::QtTcpTransport tcp;
   link::QtLinkTrace trace;
   SettingsDialog* settingsDialog;  // children of the main window, made in this order
   ConnectDialog* connectDialog;
@@ -136,8 +167,9 @@ struct SessionBinding::Parts {
   std::unique_ptr<PaintingPollCycle> painting;
 };
 
-SessionBinding::SessionBinding(MainWindow& main, Options options)
-    : main_(main), parts_(std::make_unique<Parts>(main, std::move(options), settingsHost())) {
+SessionBinding::SessionBinding(MainWindow& main, Options options, Dependencies deps)
+    : main_(main),
+      parts_(std::make_unique<Parts>(main, std::move(options), deps, settingsHost())) {
   Parts& p = *parts_;
   p.monitor.SetDecimalSeparator(QLocale().decimalPoint().toStdString());
 
@@ -170,7 +202,7 @@ SessionBinding::SessionBinding(MainWindow& main, Options options)
   main.installEventFilter(this);
   syncWindowSession();
   if (p.options.initModemAtStart) {
-    QTimer::singleShot(0, this, [this] { parts_->engine->InitModem(); });
+    p.pump.post([this] { parts_->engine->InitModem(); });
   }
 }
 
@@ -190,9 +222,9 @@ SessionBinding::~SessionBinding() {
   delete p.connectDialog;
 }
 
-SessionFactory SessionBinding::factory(Options options) {
-  return [options = std::move(options)](MainWindow& main) {
-    auto binding = std::make_unique<SessionBinding>(main, options);
+SessionFactory SessionBinding::factory(Options options, Dependencies deps) {
+  return [options = std::move(options), deps](MainWindow& main) {
+    auto binding = std::make_unique<SessionBinding>(main, options, deps);
     SessionWindows made;
     made.settingsDialog = &binding->settingsDialog();
     made.connectDialog = &binding->connectDialog();

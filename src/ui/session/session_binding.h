@@ -10,7 +10,9 @@
 
 namespace zelvox::link {
 class BlockTransfers;
+class EventPump;
 class LinkEngine;
+class Transport;
 }  // namespace zelvox::link
 namespace zelvox::online {
 class OnlineMonitor;
@@ -43,9 +45,19 @@ class SessionBinding : public QObject {
     QString archiveRoot;
   };
 
-  SessionBinding(MainWindow& main, Options options);
+  // What the link runs on, as the link engine takes it: in the program the Qt event loop with
+  // its 100 ms timer, the serial port and the TCP socket; in tests a simulated clock and fake
+  // channels. Made by the caller for one binding at a time and outliving it; when the binding
+  // goes it takes its tick handler back, and what its link posted to the pump does not run.
+  struct Dependencies {
+    link::EventPump& pump;
+    link::Transport& serial;
+    link::Transport& tcp;
+  };
+
+  SessionBinding(MainWindow& main, Options options, Dependencies deps);
   // The program's second and third windows: a binding made by ProgramWindows.
-  static SessionFactory factory(Options options);
+  static SessionFactory factory(Options options, Dependencies deps);
   // The binding ProgramWindows holds; null when it was made without one.
   static SessionBinding* of(const ProgramWindows& program);
   ~SessionBinding() override;
