@@ -1,5 +1,6 @@
 // The connect dialog: key rules of the route inputs, which inputs each route shows, the
 // phone route without a modem, the password field and what confirming returns.
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -214,6 +215,53 @@ TEST_F(ConnectDialogTest, OpensOnTheRouteInputAndTabLeavesEachInput) {
     EXPECT_EQ(focused, QString::fromLatin1(c.input));
     EXPECT_NE(afterTab, QString::fromLatin1(c.input));
     EXPECT_EQ(afterBacktab, QString::fromLatin1(c.input));
+  }
+}
+
+// The Qt objects inside `dialog` that still hold a timer (a line edit's cursor blink).
+QStringList runningTimers(QWidget& dialog) {
+  QStringList holders;
+  for (QObject* o : dialog.findChildren<QObject*>()) {
+    if (!QAbstractEventDispatcher::instance()->registeredTimers(o).isEmpty()) {
+      const QObject* named = o;
+      while (named && named->objectName().isEmpty()) {
+        named = named->parent();
+      }
+      holders << (named ? named->objectName() : QStringLiteral("?"));
+    }
+  }
+  return holders;
+}
+
+// A closed dialog keeps no timer, however it was closed: also when it closes before the
+// desktop made it the active window (it hands its focus input a focus-in as it shows, and the
+// window system sends no focus-out to a window that never was active).
+TEST_F(ConnectDialogTest, AClosedDialogKeepsNoCursorBlinking) {
+  const struct {
+    const char* name;
+    ConnectRoute route;
+    bool waitForActive;
+  } cases[] = {
+      {"account, closed at once", ConnectRoute::Account, false},
+      {"address, closed at once", ConnectRoute::Address, false},
+      {"account, closed once active", ConnectRoute::Account, true},
+      {"host name, closed once active", ConnectRoute::HostName, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    setup.route = c.route;
+    QStringList whileOpen;
+    askWith(dialog, setup, [&] {
+      if (c.waitForActive) {
+        (void)QTest::qWaitForWindowActive(&dialog);
+      }
+      whileOpen = runningTimers(dialog);
+      find<QRadioButton>("RBConnectIP")->click();
+      find<QPushButton>("Button1")->click();
+    });
+    EXPECT_FALSE(whileOpen.isEmpty()) << "the route input blinks while the dialog is open";
+    QCoreApplication::processEvents();  // the window system's late activation, if any
+    EXPECT_EQ(runningTimers(dialog).join(u' ').toStdString(), "");
   }
 }
 

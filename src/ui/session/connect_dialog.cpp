@@ -1,5 +1,6 @@
 #include "ui/session/connect_dialog.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QEvent>
 #include <QGridLayout>
@@ -89,8 +90,10 @@ ConnectDialog::ConnectDialog(QWidget* parent)
   MaskEdit1_->setValidator(pattern("[0-9]{0,6}", this));
   MaskEdit1_->setEchoMode(QLineEdit::Password);
   MaskEdit1_->setStyleSheet(QStringLiteral("lineedit-password-character: 35;"));  // '#'
-  Edit1_->installEventFilter(this);
-  MEConnectConta_->installEventFilter(this);
+  for (QLineEdit* e : {Edit1_, MEConnectConta_, static_cast<QLineEdit*>(JvIPAConnectIP_),
+                       EdtHostName_, MaskEdit1_}) {
+    e->installEventFilter(this);
+  }
 
   auto* routes = new QGridLayout;
   routes->addWidget(RBConnectPhone_, 0, 0, 1, 3);
@@ -217,6 +220,23 @@ void ConnectDialog::showEvent(QShowEvent* event) {
   }
 }
 
+void ConnectDialog::hideEvent(QHideEvent* event) {
+  // A line edit's cursor blinks (a timer waking the program twice a second) from its focus-in
+  // to its focus-out. QDialog hands its focus input a focus-in as it shows, before the window
+  // is active, and a window that closes before the desktop activated it gets no focus-out;
+  // nor does the input holding the focus where nothing deactivates a hidden window (no window
+  // manager). The dialog ends both as it closes and keeps no focus input for a late
+  // activation to restore; showing it again focuses the route input anew.
+  if (QWidget* focused = focusWidget()) {
+    focused->clearFocus();
+  }
+  while (!blinking_.isEmpty()) {
+    QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(blinking_.front(), &out);  // the filter takes it off the list
+  }
+  QDialog::hideEvent(event);
+}
+
 bool ConnectDialog::canConnect() const {
   if (MaskEdit1_->text().size() != kPasswordDigits) {
     return false;
@@ -254,6 +274,17 @@ std::optional<link::ConnectRequest> ConnectDialog::ask(const link::ConnectDialog
 }
 
 bool ConnectDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+    auto* edit = static_cast<QLineEdit*>(watched);  // the filter watches line edits only
+    blinking_.removeAll(edit);
+    if (event->type() == QEvent::FocusIn) {
+      if (!isVisible()) {
+        return true;  // a closed dialog activated late (no window manager): no blinking
+      }
+      blinking_.append(edit);
+    }
+    return QDialog::eventFilter(watched, event);
+  }
   if (event->type() != QEvent::KeyPress) {
     return QDialog::eventFilter(watched, event);
   }

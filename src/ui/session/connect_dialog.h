@@ -48,6 +48,7 @@ class ConnectDialog : public QDialog {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   void routeChanged();
@@ -68,6 +69,8 @@ class ConnectDialog : public QDialog {
   QLineEdit* MaskEdit1_;
   QPushButton* Button1_;
   QPushButton* Button2_;
+  // The inputs that were handed a focus-in and no focus-out since: their cursor blinks.
+  QList<QLineEdit*> blinking_;
 };
 
 }  // namespace zelvox::ui::session
