@@ -3,6 +3,12 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QLabel>
+#include <QPaintEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -112,6 +118,57 @@ TEST_F(ProgramWindowsTest, WhatASessionLeftOnTheEventLoopGoesWithIt) {
     pump.runFor(3000);  // the start left pending, and the ticks, find no session
     EXPECT_EQ(serial.opens.size(), runWhileOpen ? 1U : 0U);
   }
+}
+
+// Counts the paints a widget gets.
+class PaintCount : public QObject {
+ public:
+  explicit PaintCount(QWidget* w) { w->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* e) override {
+    paints += e->type() == QEvent::Paint ? 1 : 0;
+    return false;
+  }
+  int paints = 0;
+};
+
+// The Online page's clock label gets a new text once a minute: the label is repainted, not the
+// page's sheet with its scroll bars; a page that grows still gets the scroll range it needs.
+TEST_F(ProgramWindowsTest, ANewClockTextRepaintsTheLabelAloneAndTheSheetFollowsThePage) {
+  ProgramWindows program(windowOptions(), SessionBinding::factory(sessionOptions(), link()));
+  MainWindow& main = program.main();
+  main.setPageVisible("TabSheet7", true);
+  auto* sheet = main.pageControl()->findChild<QScrollArea*>(QStringLiteral("TabSheet7"));
+  ASSERT_NE(sheet, nullptr);
+  main.pageControl()->setCurrentWidget(sheet);
+  main.resize(480, 360);  // smaller than the page: it scrolls
+  main.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  auto* clock = sheet->findChild<QLabel*>(QStringLiteral("Label19"));
+  ASSERT_NE(clock, nullptr);
+  sheet->ensureWidgetVisible(clock);
+  PaintCount bar(sheet->verticalScrollBar());
+  PaintCount label(clock);
+  for (int settle = 0; settle < 100; ++settle) {  // the first paints, on a busy machine
+    bar.paints = label.paints = 0;
+    QTest::qWait(50);
+    if (bar.paints + label.paints == 0)
+      break;
+  }
+  const auto settleEvents = [] {
+    for (int i = 0; i < 4; ++i) {
+      QCoreApplication::processEvents();  // each layout request posts the next
+    }
+  };
+  clock->setText(QString::fromUtf8("Horário do painel: 07:06"));
+  settleEvents();
+  EXPECT_GT(label.paints, 0);
+  EXPECT_EQ(bar.paints, 0);
+
+  QWidget* page = sheet->widget();
+  const int range = sheet->verticalScrollBar()->maximum();
+  page->setMinimumHeight(page->height() + 200);
+  settleEvents();
+  EXPECT_EQ(sheet->verticalScrollBar()->maximum(), range + 200);
 }
 
 TEST_F(ProgramWindowsTest, WithoutASessionThereIsNoSettingsOrConnectDialog) {

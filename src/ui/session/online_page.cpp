@@ -17,6 +17,7 @@
 #include "ui/radio_group.h"
 #include "ui/session/led_indicator.h"
 #include "ui/session/session_accessibles.h"
+#include "ui/session/steady_sheet.h"
 #include "ui/session/zone_grid.h"
 
 namespace zelvox::ui::session {
@@ -78,6 +79,9 @@ OnlinePage::OnlinePage(online::OnlineMonitor& monitor, QWidget* parent)
   setObjectName(QStringLiteral("OnlinePage"));
   installSessionAccessibles();
   build();
+  // Shown in a scroll area, a new text of the panel's clock (once a minute) repaints its label,
+  // not the whole page.
+  new SteadySheet(*this);
   paint();
 }
 
