@@ -2,8 +2,6 @@
 // in-process, on the simulated clock: the connect dialog driven like a user, the close
 // question, transfers with their progress and previews, and the Online page of a live panel.
 #include <QAction>
-#include <QApplication>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
