@@ -102,6 +102,12 @@ void EditorBindings::show(const State& state) const {
   }
 }
 
+void EditorBindings::showFrom(const State& state, std::size_t first) const {
+  for (std::size_t i = first; i < bindings_.size(); ++i) {
+    bindings_[i].show(state);
+  }
+}
+
 void EditorBindings::show(const State& state, std::string State::*field) const {
   for (const Binding& b : bindings_) {
     if (b.text == field) {

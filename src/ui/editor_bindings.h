@@ -53,6 +53,9 @@ class EditorBindings {
                   void (*put)(State&, std::size_t, bool));
 
   void show(const State& state) const;
+  // Renders the editors bound from the `first`th binding on (those made since count() was `first`).
+  void showFrom(const State& state, std::size_t first) const;
+  std::size_t count() const { return bindings_.size(); }
   // Renders only the editors of the text member `field`.
   void show(const State& state, std::string State::*field) const;
   void collect(State& state) const;

@@ -171,7 +171,6 @@ MainWindow::MainWindow(Options options, QWidget* parent)
   buildPages();
   buildStatusBar();
   installUiAccessibles();
-  nameControlsByTheirLabels(PageControl1_);
   FormCreate();
 }
 
@@ -217,7 +216,11 @@ void MainWindow::FormCreate() {
   // download or open on.
   PageControl1_->setCurrentIndex(0);
 
-  resize(initialSize());
+  QSize start = wantedSize();
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    start = start.boundedTo(screen->availableGeometry().size() * 9 / 10);
+  }
+  resize(start);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     QRect frame = frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
@@ -352,60 +355,170 @@ void MainWindow::buildPages() {
   PageControl1_->setUsesScrollButtons(true);
   PageControl1_->setDocumentMode(true);
 
-  auto add = [this](const char* name, std::string_view caption, QWidget* content) {
+  auto add = [this](const char* name, std::string_view caption, std::function<QWidget*()> content) {
     // Each page scrolls when the window is made smaller than its editors.
     auto* sheet = new QScrollArea;
     sheet->setObjectName(QString::fromLatin1(name));
     sheet->setWidgetResizable(true);
     sheet->setFrameShape(QFrame::NoFrame);
-    sheet->setWidget(content);
     PageControl1_->addTab(sheet, fromUtf8(caption));
+    pageContents_.push_back(std::move(content));
   };
-  add("TabSheet2", "Geral 1", new GeneralPage(fields_));
-  add("TabSheet5", "Geral 2", new GeneralPage2(fields_));
-  add("TabSheet6", "Zonas", new ZonesPage(fields_));
-  QWidget* users = new QWidget;
-  (new QVBoxLayout(users))->addWidget(form::gridPlaceholder("PassGrid"));
-  add("TabSheet1", "Senhas", users);
-  add("TabSheet3", "Comunicação", new CommunicationPage(fields_));
-  add("TabSheet9", "PGM", new PgmPage(fields_));
-  add("TabSheet10", "Mensagens",
-      new MessagesPage(action(QStringLiteral("dwnmsgs")),
-                       action(QStringLiteral("ActSendMessages"))));
-  add("TabSheet4", "Eventos", new EventsPage);
-  add("TabSheet8", "Cód. Eventos", new EventCodesPage);
-  auto* online = new QWidget;
-  online->setObjectName(QStringLiteral("OnlinePage"));
-  add("TabSheet7", "Online", online);
-  add("TBSMonIP", "Monitoramento IP", new IpMonitoringPage(fields_));
-  add("TBSEth", "Ethernet", new EthernetPage(fields_));
-  add("TBSGPRS", "GPRS", new GprsPage(fields_));
+  add("TabSheet2", "Geral 1", [this] { return new GeneralPage(fields_); });
+  add("TabSheet5", "Geral 2", [this] { return new GeneralPage2(fields_); });
+  add("TabSheet6", "Zonas", [this] { return new ZonesPage(fields_); });
+  add("TabSheet1", "Senhas", [] {
+    QWidget* users = new QWidget;
+    (new QVBoxLayout(users))->addWidget(form::gridPlaceholder("PassGrid"));
+    return users;
+  });
+  add("TabSheet3", "Comunicação", [this] { return new CommunicationPage(fields_); });
+  add("TabSheet9", "PGM", [this] { return new PgmPage(fields_); });
+  add("TabSheet10", "Mensagens", [this] {
+    return new MessagesPage(action(QStringLiteral("dwnmsgs")),
+                            action(QStringLiteral("ActSendMessages")));
+  });
+  add("TabSheet4", "Eventos", [] { return new EventsPage; });
+  add("TabSheet8", "Cód. Eventos", [] { return new EventCodesPage; });
+  add("TabSheet7", "Online", [] {
+    auto* online = new QWidget;
+    online->setObjectName(QStringLiteral("OnlinePage"));
+    return online;
+  });
+  add("TBSMonIP", "Monitoramento IP", [this] { return new IpMonitoringPage(fields_); });
+  add("TBSEth", "Ethernet", [this] { return new EthernetPage(fields_); });
+  add("TBSGPRS", "GPRS", [this] { return new GprsPage(fields_); });
   setCentralWidget(PageControl1_);
-  compactGroups();
 
+  // The grids take the places left for them as their pages are built, and follow the
+  // editor state.
+  grids_ = grids::GridSet::create(*PageControl1_, state_, image_);
+  connect(this, &MainWindow::editorStateShown, grids_, &grids::GridSet::showEditorState);
+  connect(this, &MainWindow::collectingEditors, grids_, &grids::GridSet::commitEditors);
+
+  // Built at start: "Geral 1", in front, and the (empty) Online page, which the session
+  // fills; and "Geral 2" and "Zonas", which with "Geral 1" ask for the room the window
+  // starts with (the tallest page and, by the font, the widest). The other pages are built
+  // when first needed.
+  for (const char* name : {"TabSheet2", "TabSheet5", "TabSheet6", "TabSheet7"}) {
+    buildPage(PageControl1_->indexOf(PageControl1_->findChild<QWidget*>(QString::fromLatin1(name))));
+  }
   modelSelector_ = fields_.editorAs<RadioGroup>(image::modelSelectorField());
   connect(modelSelector_, &RadioGroup::clicked, this, &MainWindow::RadioGroup_modelo_KVRClick);
-  for (const image::FieldEntry& e : image::fieldCatalogue()) {
-    if (e.forcedItem >= 0) {
-      connect(fields_.editorAs<QListWidget>(e), &QListWidget::itemChanged, this,
-              &MainWindow::CLBEventosHabOpenClick);
-    }
-  }
   connect(PageControl1_, &QTabWidget::currentChanged, this, &MainWindow::PageControl1Change);
-  connect(PageControl1_->findChild<QPushButton*>(QStringLiteral("Button1")), &QPushButton::clicked,
-          this, &MainWindow::Button1Click);
-  connect(PageControl1_->findChild<QPushButton*>(QStringLiteral("Button6")), &QPushButton::clicked,
-          this, &MainWindow::Button6Click);
-
-  // The grids take the places left for them and follow the editor state.
-  auto* configGrids = grids::GridSet::install(*PageControl1_, state_, image_);
-  connect(this, &MainWindow::editorStateShown, configGrids, &grids::GridSet::showEditorState);
-  connect(this, &MainWindow::collectingEditors, configGrids, &grids::GridSet::commitEditors);
 }
 
-void MainWindow::compactGroups() {
+bool MainWindow::isPageBuilt(int index) const {
+  return index >= 0 && index < static_cast<int>(pageContents_.size()) &&
+         !pageContents_[static_cast<std::size_t>(index)];
+}
+
+void MainWindow::buildPage(int index) {
+  if (index < 0 || index >= static_cast<int>(pageContents_.size()) || isPageBuilt(index)) {
+    return;
+  }
+  const std::function<QWidget*()> make = std::move(pageContents_[static_cast<std::size_t>(index)]);
+  pageContents_[static_cast<std::size_t>(index)] = nullptr;
+  const std::size_t firstBinding = bindings_.count();
+  auto* sheet = static_cast<QScrollArea*>(PageControl1_->widget(index));
+  QWidget* content = make();
+  compactGroups(content);
+  grids_->placeUnder(*content);
+  sheet->setWidget(content);
+  if (sheet->isVisible()) {
+    content->show();  // a scroll area shown already does not show what it is given
+  }
+  wirePage(content);
+
+  // The new editors show what the record holds now, with its presentation.
+  showing_ = true;
+  bindings_.showFrom(state_, firstBinding);
+  showing_ = false;
+  for (const image::FieldEntry& e : image::fieldCatalogue()) {
+    if (QWidget* editor = fields_.built(e); editor && content->isAncestorOf(editor)) {
+      presentEditor(e);
+    }
+  }
+  if (eventsShown_) {
+    if (auto* grid = content->findChild<grids::EventsGrid*>(QStringLiteral("EventsGrid"))) {
+      grid->showEvents(events_, session_.PanelFirmware);
+    }
+  }
+  nameControlsByTheirLabels(content);
+
+  // Uses that waited for a widget of this page.
+  for (std::size_t i = 0; i < waiting_.size();) {
+    WaitingUse& w = waiting_[i];
+    QWidget* widget = content->findChild<QWidget*>(w.name);
+    if (w.hasContext && !w.context) {
+      waiting_.erase(waiting_.begin() + static_cast<std::ptrdiff_t>(i));
+    } else if (widget) {
+      const std::function<void(QWidget*)> use = std::move(w.use);
+      waiting_.erase(waiting_.begin() + static_cast<std::ptrdiff_t>(i));
+      use(widget);
+    } else {
+      ++i;
+    }
+  }
+  emit pageBuilt(sheet);
+}
+
+void MainWindow::buildAllPages() {
+  for (int i = 0; i < PageControl1_->count(); ++i) {
+    buildPage(i);
+  }
+}
+
+QWidget* MainWindow::pageWidget(const QString& name) {
+  for (int i = 0;; ++i) {
+    if (auto* widget = PageControl1_->findChild<QWidget*>(name)) {
+      return widget;
+    }
+    while (i < PageControl1_->count() && isPageBuilt(i)) {
+      ++i;
+    }
+    if (i >= PageControl1_->count()) {
+      return nullptr;
+    }
+    buildPage(i);
+  }
+}
+
+void MainWindow::whenPageWidgetBuilt(const QString& name, std::function<void(QWidget*)> use,
+                                     QObject* context) {
+  if (auto* widget = PageControl1_->findChild<QWidget*>(name)) {
+    use(widget);
+    return;
+  }
+  for (WaitingUse& w : waiting_) {
+    if (w.name == name && w.hasContext == (context != nullptr) && w.context == context) {
+      w.use = std::move(use);
+      return;
+    }
+  }
+  waiting_.push_back({name, context, context != nullptr, std::move(use)});
+}
+
+void MainWindow::wirePage(QWidget* content) {
+  for (const image::FieldEntry& e : image::fieldCatalogue()) {
+    if (e.forcedItem < 0) {
+      continue;
+    }
+    if (auto* list = qobject_cast<QListWidget*>(fields_.built(e)); list && content->isAncestorOf(list)) {
+      connect(list, &QListWidget::itemChanged, this, &MainWindow::CLBEventosHabOpenClick);
+    }
+  }
+  if (auto* save = content->findChild<QPushButton*>(QStringLiteral("Button1"))) {
+    connect(save, &QPushButton::clicked, this, &MainWindow::Button1Click);
+  }
+  if (auto* open = content->findChild<QPushButton*>(QStringLiteral("Button6"))) {
+    connect(open, &QPushButton::clicked, this, &MainWindow::Button6Click);
+  }
+}
+
+void MainWindow::compactGroups(QWidget* content) {
   // Dense pages: tight rows inside the group boxes, normal gaps between columns.
-  for (QGroupBox* g : PageControl1_->findChildren<QGroupBox*>()) {
+  for (QGroupBox* g : content->findChildren<QGroupBox*>()) {
     QLayout* l = g->layout();
     if (!l) {
       continue;
@@ -420,28 +533,28 @@ void MainWindow::compactGroups() {
       box->setSpacing(vertical ? 1 : 6);
     }
   }
-  for (int i = 0; i < PageControl1_->count(); ++i) {
-    auto* sheet = static_cast<QScrollArea*>(PageControl1_->widget(i));
-    if (QLayout* l = sheet->widget()->layout()) {
-      l->setContentsMargins(6, 6, 6, 6);
-    }
+  if (QLayout* l = content->layout()) {
+    l->setContentsMargins(6, 6, 6, 6);
   }
 }
 
-QSize MainWindow::initialSize() const {
+QSize MainWindow::wantedSize() const {
   // The layout's initial size, grown where this desktop's fonts need more room
   // than that, but never beyond the screen.
   // The form pages decide the height (the grid pages scroll their grids); every page its
   // least width, and the tab bar the room for every tab, the network pages' included.
   QSize content;
   for (const char* name : {"TabSheet2", "TabSheet5", "TabSheet3", "TabSheet9"}) {
-    if (const auto* sheet = PageControl1_->findChild<QScrollArea*>(QString::fromLatin1(name))) {
+    if (const auto* sheet = PageControl1_->findChild<QScrollArea*>(QString::fromLatin1(name));
+        sheet && sheet->widget()) {
       content = content.expandedTo(sheet->widget()->sizeHint());
     }
   }
   for (int i = 0; i < PageControl1_->count(); ++i) {
     const auto* sheet = static_cast<const QScrollArea*>(PageControl1_->widget(i));
-    content.setWidth(std::max(content.width(), sheet->widget()->minimumSizeHint().width()));
+    if (sheet->widget()) {
+      content.setWidth(std::max(content.width(), sheet->widget()->minimumSizeHint().width()));
+    }
   }
   const QTabBar* tabs = PageControl1_->tabBar();
   int tabsWidth = 0;
@@ -456,11 +569,7 @@ QSize MainWindow::initialSize() const {
                PageControl1_->tabBar()->sizeHint().height() + 8;
   // Both toolbars share one row.
   chrome += findChild<QToolBar*>(QStringLiteral("ActionToolBar1"))->sizeHint().height();
-  QSize wanted = QSize(791, 521).expandedTo(QSize(content.width() + 8, content.height() + chrome));
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    wanted = wanted.boundedTo(screen->availableGeometry().size() * 9 / 10);
-  }
-  return wanted;
+  return QSize(791, 521).expandedTo(QSize(content.width() + 8, content.height() + chrome));
 }
 
 void MainWindow::buildStatusBar() {
@@ -569,28 +678,7 @@ void MainWindow::applyPresentation() {
   // passes every rule, so every feature is offered.
   image::ApplyFirmwareRules(p, session_.PanelFirmware);
   for (const image::FieldEntry& e : image::fieldCatalogue()) {
-    QWidget* editor = fields_.built(e);
-    if (!editor) {
-      continue;
-    }
-    if (image::isPresentationRule(e.rule)) {
-      const image::FieldAvailability a = image::fieldAvailability(e, p);
-      editor->setEnabled(a.enabled);
-      if (editor->isVisibleTo(editor->parentWidget()) != a.visible) {
-        editor->setVisible(a.visible);
-      }
-      if (QLabel* label = fields_.builtLabel(e)) {
-        label->setEnabled(a.labelEnabled);
-      }
-    } else if (e.rule == image::FieldRule::ReportModes) {
-      auto* modes = static_cast<RadioGroup*>(editor);
-      QStringList items;
-      for (std::string_view item : image::fieldItems(e, state_)) {
-        items << fromCp1252(item);
-      }
-      modes->setItems(items);
-      modes->setIndex(state_.*e.number);
-    }
+    presentEditor(e);
   }
   for (const char* page : {"TBSMonIP", "TBSEth", "TBSGPRS"}) {
     setPageVisible(page, p.networkPagesVisible);
@@ -599,6 +687,32 @@ void MainWindow::applyPresentation() {
   if (p.firstPageToFront) {
     PageControl1_->setCurrentIndex(0);
     p.firstPageToFront = false;
+  }
+}
+
+void MainWindow::presentEditor(const image::FieldEntry& e) {
+  const image::EditorPresentation& p = state_.presentation;
+  QWidget* editor = fields_.built(e);
+  if (!editor) {
+    return;
+  }
+  if (image::isPresentationRule(e.rule)) {
+    const image::FieldAvailability a = image::fieldAvailability(e, p);
+    editor->setEnabled(a.enabled);
+    if (editor->isVisibleTo(editor->parentWidget()) != a.visible) {
+      editor->setVisible(a.visible);
+    }
+    if (QLabel* label = fields_.builtLabel(e)) {
+      label->setEnabled(a.labelEnabled);
+    }
+  } else if (e.rule == image::FieldRule::ReportModes) {
+    auto* modes = static_cast<RadioGroup*>(editor);
+    QStringList items;
+    for (std::string_view item : image::fieldItems(e, state_)) {
+      items << fromCp1252(item);
+    }
+    modes->setItems(items);
+    modes->setIndex(state_.*e.number);
   }
 }
 
@@ -658,7 +772,8 @@ void MainWindow::CLBEventosHabOpenClick() {
     if (e.forcedItem < 0) {
       continue;
     }
-    QListWidgetItem* item = fields_.editorAs<QListWidget>(e)->item(e.forcedItem);
+    auto* list = static_cast<QListWidget*>(fields_.built(e));
+    QListWidgetItem* item = list ? list->item(e.forcedItem) : nullptr;
     if (item && item->checkState() != Qt::Checked) {
       item->setCheckState(Qt::Checked);
     }
@@ -666,6 +781,7 @@ void MainWindow::CLBEventosHabOpenClick() {
 }
 
 void MainWindow::PageControl1Change(int index) {
+  buildPage(index);
   // Close any open cell editor of the grids.
   for (const char* name : {"ComboBox1", "ComboBox2", "ComboBox3", "ComboBox5", "ComboBox6",
                            "ComboBox9", "MEdtPasswd"}) {
@@ -689,7 +805,7 @@ void MainWindow::PageControl1Change(int index) {
 }
 
 void MainWindow::focusEditor(const QString& name) {
-  QWidget* editor = PageControl1_->findChild<QWidget*>(name);
+  QWidget* editor = pageWidget(name);
   if (!editor) {
     return;
   }
@@ -720,6 +836,7 @@ void MainWindow::EventsDownloaded(std::span<const std::uint8_t> ring, std::uint8
 }
 
 void MainWindow::ShowEvents() {
+  eventsShown_ = true;
   if (auto* grid = PageControl1_->findChild<grids::EventsGrid*>(QStringLiteral("EventsGrid"))) {
     grid->showEvents(events_, session_.PanelFirmware);
   }

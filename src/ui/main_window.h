@@ -3,8 +3,10 @@
 #include <QIcon>
 #include <QMainWindow>
 #include <QMap>
+#include <QPointer>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -25,6 +27,9 @@ class QTabWidget;
 class QToolBar;
 
 namespace zelvox::ui {
+namespace grids {
+class GridSet;
+}
 
 class AboutBox;
 class DebugWindow;
@@ -111,6 +116,23 @@ class MainWindow : public QMainWindow {
   QIcon actionImage(int index) const;
   QTabWidget* pageControl() const { return PageControl1_; }
 
+  // Pages are built when first shown or first needed: a built page shows the record's
+  // current values and presentation, its grids and its controls' accessible names.
+  // The widget of that object name on a page, building the pages in tab order until one
+  // holds it; null when none does.
+  QWidget* pageWidget(const QString& name);
+  // Runs `use` on the page widget `name` at once when its page is built, else once it is
+  // (while `context`, when given, still exists). A call for a name and context still
+  // waiting replaces the waiting one.
+  void whenPageWidgetBuilt(const QString& name, std::function<void(QWidget*)> use,
+                           QObject* context = nullptr);
+  bool isPageBuilt(int index) const;
+  // The room the built pages' editors and every tab ask for; the window starts at that
+  // size, within the screen.
+  QSize wantedSize() const;
+  void buildPage(int index);
+  void buildAllPages();
+
   const image::ConfigImage& configImage() const { return image_; }
   image::ConfigImage& configImage() { return image_; }
   const image::EditorState& editorState() const { return state_; }
@@ -143,6 +165,8 @@ class MainWindow : public QMainWindow {
   void editorStateShown();
   // The widgets are about to be read into the record; the grids store theirs.
   void collectingEditors();
+  // A page's content has been built: its editors show the record.
+  void pageBuilt(QWidget* sheet);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -155,8 +179,9 @@ class MainWindow : public QMainWindow {
   void buildPages();
   void buildStatusBar();
   void fitStatusPanel();
-  void compactGroups();
-  QSize initialSize() const;
+  void compactGroups(QWidget* content);
+  void wirePage(QWidget* content);
+  void presentEditor(const image::FieldEntry& entry);
   void showState();
   void collectState();
   void applyPresentation();
@@ -182,6 +207,17 @@ class MainWindow : public QMainWindow {
 
   EditorBindings bindings_;
   FieldEditors fields_{bindings_};  // the catalogued fields' editors
+  // Per tab: what builds its content; empty once the page is built.
+  std::vector<std::function<QWidget*()>> pageContents_;
+  struct WaitingUse {
+    QString name;
+    QPointer<QObject> context;
+    bool hasContext = false;
+    std::function<void(QWidget*)> use;
+  };
+  std::vector<WaitingUse> waiting_;
+  grids::GridSet* grids_ = nullptr;
+  bool eventsShown_ = false;  // the events grid shows the list (after an open or a download)
   QMap<QString, QAction*> actions_;
   std::array<QIcon, 11> icons_;
   QTabWidget* PageControl1_ = nullptr;

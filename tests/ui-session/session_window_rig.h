@@ -68,9 +68,16 @@ class SessionWindowRig : public ::testing::Test {
   link::LinkEngine& engine() { return binding_->engine(); }
   QAction* action(const char* name) { return main().action(QString::fromLatin1(name)); }
 
+  // A widget under `parent`; under the main window's pages, its page is built first, as the
+  // window builds a page when it is first shown or needed.
   template <typename W>
   W* in(QWidget* parent, const char* name) {
-    W* w = parent->findChild<W*>(QString::fromLatin1(name));
+    const QString objectName = QString::fromLatin1(name);
+    W* w = parent->findChild<W*>(objectName);
+    if (!w && (parent == main().pageControl() || parent == &main())) {
+      main().pageWidget(objectName);
+      w = parent->findChild<W*>(objectName);
+    }
     EXPECT_NE(w, nullptr) << name;
     return w;
   }

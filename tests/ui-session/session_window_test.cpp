@@ -58,6 +58,7 @@ TEST_F(SessionWindowTest, AHangUpDuringATransferShowsOneNoticeOverAnIdleWindow) 
     commandEnabledAtNotice = action("CallPanel")->isEnabled();
   };
   after(1500, [this] { control("hangup"); });
+  main().buildAllPages();
   for (QPushButton* b : main().pageControl()->findChildren<QPushButton*>()) {
     if (b->text() == QStringLiteral("Baixar mensagens")) {
       b->click();  // about ten seconds of blocks; the line drops after one and a half
@@ -236,6 +237,7 @@ TEST_F(SessionWindowTest, DownloadFromAKvr518NE) {
             static_cast<std::uint8_t>(peek(0x03FD, 1).at(0) - 1));
 
   // The keypad names into theirs.
+  main().buildAllPages();
   for (QPushButton* b : main().pageControl()->findChildren<QPushButton*>()) {
     if (b->text() == QStringLiteral("Baixar mensagens")) {
       EXPECT_TRUE(b->isEnabled());
@@ -384,6 +386,7 @@ TEST_F(SessionWindowTest, EditsTheImageCannotTakeStayWhenThePanelReportsItsModel
   start({QStringLiteral("--model"), QStringLiteral("1E")});
   // An account the image cannot store (as from a hand-edited field).
   QLineEdit* account = nullptr;
+  main().buildAllPages();
   for (QLineEdit* e : main().pageControl()->findChildren<QLineEdit*>(QStringLiteral("MaskEdit1"))) {
     account = e;
   }

@@ -88,12 +88,31 @@ TEST_F(WindowLinkTest, EveryControlTheEngineDrivesIsInTheWindow) {
         // A hidden action cannot be triggered, so it reads as disabled.
         EXPECT_EQ(a->isEnabled(), state.enabled && state.visible) << c.name;
       } else {
-        QWidget* w = window->widget(c.control);
+        // The first state reaches a page not built yet once it is built.
+        QWidget* w = main().pageWidget(QString::fromLatin1(c.name));
         ASSERT_NE(w, nullptr) << c.name;
         EXPECT_EQ(w->isVisibleTo(w->parentWidget()), state.visible) << c.name;
         EXPECT_EQ(w->isEnabled(), state.enabled) << c.name;
       }
     }
+  }
+}
+
+TEST_F(WindowLinkTest, APageBuiltLateTakesTheLastStateOfItsControls) {
+  QTabWidget* pages = main().pageControl();
+  const int codes = pages->indexOf(pages->findChild<QWidget*>(QStringLiteral("TabSheet8")));
+  ASSERT_FALSE(main().isPageBuilt(codes));
+  window->controlChanged(Control::DownCodEve, {false, true});
+  window->controlChanged(Control::UpCodEv, {true, false});
+  window->controlChanged(Control::DownCodEve, {true, false});
+  EXPECT_FALSE(main().isPageBuilt(codes));  // the engine's reports build no page
+  pages->setCurrentIndex(codes);
+  ASSERT_TRUE(main().isPageBuilt(codes));
+  for (const char* name : {"DownCodEve", "UpCodEv"}) {
+    auto* w = pages->findChild<QWidget*>(QString::fromLatin1(name));
+    ASSERT_NE(w, nullptr) << name;
+    EXPECT_TRUE(w->isVisibleTo(w->parentWidget())) << name;
+    EXPECT_FALSE(w->isEnabled()) << name;
   }
 }
 

@@ -37,9 +37,11 @@ class WindowTransferHooksTest : public ::testing::Test {
 
   MainWindow& main() { return program->main(); }
 
+  // A page widget; its page is built first, as the window builds a page when it is first
+  // shown or needed.
   template <typename W>
   W* find(const char* name) {
-    W* w = main().pageControl()->findChild<W*>(QString::fromLatin1(name));
+    W* w = qobject_cast<W*>(main().pageWidget(QString::fromLatin1(name)));
     EXPECT_NE(w, nullptr) << name;
     return w;
   }
@@ -102,6 +104,7 @@ TEST_F(WindowTransferHooksTest, ModelFollowsThePanelWhileEditsTheImageCannotTake
   auto* entryA = find<SpinField>("SpinEdit2");
   entryA->setValue(77);
   QLineEdit* account = nullptr;
+  main().buildAllPages();
   for (QLineEdit* e : main().pageControl()->findChildren<QLineEdit*>(QStringLiteral("MaskEdit1"))) {
     account = e;
   }

@@ -250,6 +250,35 @@ TEST_F(Editors, EditorsWriteAndShowTheirImageFields) {
   }
 }
 
+// A page is built when first shown or needed: its editors then show the record as it is at
+// that moment, with the presentation the connected panel's firmware gives, and what was typed
+// on a page built earlier and not yet written back stays as typed.
+TEST_F(Editors, APageBuiltLateShowsTheRecordAsItIsThen) {
+  QTabWidget* pages = window().pageControl();
+  for (const char* page : {"TabSheet3", "TabSheet9", "TBSEth"}) {
+    ASSERT_FALSE(window().isPageBuilt(pages->indexOf(find<QWidget>(page)))) << page;
+  }
+  window().configImage()[564] = 0x5B;
+  for (std::size_t i = 0; i < 4; ++i) {
+    window().configImage()[1171 + i] = static_cast<std::uint8_t>(i + 1);
+  }
+  window().session() = image::PanelSession{true, 0x08, 0x12};
+  window().ShowEEPROM();
+  auto* entryA = find<SpinField>("SpinEdit2");
+  entryA->setValue(77);
+
+  EXPECT_EQ(find<RadioGroup>("RadioGroupPGM1")->index(), 11);
+  EXPECT_EQ(find<RadioGroup>("RadioGroupPGM1mode")->index(), 5);
+  EXPECT_EQ(textOf(find<QWidget>("JvIPLocal"))->displayText(), QStringLiteral("1.2.3.4"));
+  auto* dtmf = find<QWidget>("SEDTMFLevel");
+  EXPECT_FALSE(dtmf->isVisibleTo(dtmf->parentWidget()));
+  EXPECT_FALSE(find<QWidget>("LDTMFLevel")->isEnabled());
+  EXPECT_EQ(entryA->value(), 77);
+  ASSERT_TRUE(window().UpdateEEPROM().ok());
+  EXPECT_EQ(window().configImage()[556], 77);
+  EXPECT_EQ(window().configImage()[564], 0x5B);
+}
+
 TEST_F(Editors, PeriodicTestTimeShownOnlyWhileItsBoxIsChecked) {
   auto* box = find<QCheckBox>("CBPeriodicTestTime");
   auto* time = find<QTimeEdit>("DTHoraTestePeriodico");

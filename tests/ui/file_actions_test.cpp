@@ -8,7 +8,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <random>
 #include <span>
+#include <string>
 
 #include "ui/account_edit.h"
 #include "ui/program_windows.h"
@@ -86,6 +88,53 @@ TEST_F(FileActions, SavedFileOpensAsSaved) {
     }
   }
   EXPECT_EQ(window().configFile(), path("first.KVR"));
+}
+
+// What the editors would write for a file just opened: the write-back's result and image.
+QByteArray writtenAfterOpen(MainWindow& w, const QString& file) {
+  if (!w.openConfigFile(file)) {
+    return QByteArrayLiteral("not opened");
+  }
+  image::UpdateResult result;
+  const image::ConfigImage written = w.editorsImage(result);
+  return QByteArray::number(static_cast<int>(result.status)) +
+         QByteArray::fromStdString(std::string(result.field)) + bytesOf(written.bytes);
+}
+
+TEST_F(FileActions, WhatIsWrittenDoesNotDependOnThePagesBuilt) {
+  // Pages not shown yet hold their values only in the editor record: a file opened and
+  // written back gives the same bytes (and the same refusal) as with every page built.
+  // Images: every byte random, every byte a range edge, the fixture with bytes changed;
+  // the model byte over the whole table.
+  std::mt19937 rng(17);
+  const QByteArray fixture = contents(QStringLiteral(ZELVOX_TEST_DATA_DIR "/image_regions.kvr"));
+  ASSERT_EQ(fixture.size(), 8097);
+  const std::uint8_t edges[] = {0x00, 0x01, 0x09, 0x0A, 0x0F, 0x14, 0x3B, 0x63, 0xAA, 0xFF};
+  QStringList files;
+  for (int k = 0; k < 18; ++k) {
+    QByteArray bytes = fixture;
+    for (qsizetype i = 0; i < 8096; ++i) {
+      if (k % 3 == 0) {
+        bytes[i] = static_cast<char>(rng() >> 24);
+      } else if (k % 3 == 1) {
+        bytes[i] = static_cast<char>(edges[rng() % std::size(edges)]);
+      }
+    }
+    for (int i = 0; k % 3 == 2 && i < 64; ++i) {
+      bytes[static_cast<qsizetype>(rng() % 8096)] = static_cast<char>(rng() >> 24);
+    }
+    bytes[8096] = static_cast<char>(k % 4);
+    files << path(("image" + std::to_string(k) + ".kvr").c_str());
+    writeFile(files.back(), bytes);
+  }
+  QList<QByteArray> lazily;
+  for (const QString& file : files) {
+    lazily << writtenAfterOpen(window(), file);
+  }
+  window().buildAllPages();
+  for (qsizetype i = 0; i < files.size(); ++i) {
+    EXPECT_EQ(writtenAfterOpen(window(), files[i]), lazily[i]) << files[i].toStdString();
+  }
 }
 
 TEST_F(FileActions, TooShortFileIsReportedAndChangesNothing) {
@@ -266,7 +315,7 @@ TEST(FileDialogs, EachActionShowsItsNamedDialog) {
     if (c.isAction) {
       w.action(QString::fromLatin1(c.trigger))->trigger();
     } else {
-      w.findChild<QPushButton*>(QString::fromLatin1(c.trigger))->click();
+      qobject_cast<QPushButton*>(w.pageWidget(QString::fromLatin1(c.trigger)))->click();
     }
     EXPECT_EQ(mode, c.mode) << c.trigger;
     EXPECT_EQ(shown, QString::fromLatin1(c.dialog)) << c.trigger;

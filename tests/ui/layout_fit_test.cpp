@@ -76,6 +76,7 @@ TEST_P(LayoutFit, GridColumnsHoldTheirHeadersAndTexts) {
       {"EventsGrid", 2, {QString::fromUtf8("Restauração de bateria baixa ou em curto-circuito")}},
   };
   window().show();
+  window().buildAllPages();
   for (auto* view : window().findChildren<QTableView*>()) {
     if (view->objectName().isEmpty()) {
       continue;
@@ -99,6 +100,15 @@ TEST_P(LayoutFit, GridColumnsHoldTheirHeadersAndTexts) {
           << col.grid << " " << text.toStdString();
     }
   }
+}
+
+TEST_P(LayoutFit, TheStartSizeIsWhatEveryPageAsks) {
+  // The window starts with only some pages built; its size is the one all of them ask for.
+  const QSize start = window().wantedSize();
+  window().buildAllPages();
+  const QSize all = window().wantedSize();
+  EXPECT_EQ(start.width(), all.width());
+  EXPECT_EQ(start.height(), all.height());
 }
 
 TEST_P(LayoutFit, ToolbarsShowIconsWithTheirCaptionsAsTooltips) {

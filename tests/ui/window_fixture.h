@@ -44,9 +44,16 @@ class WindowFixture : public ::testing::Test {
 
   MainWindow& window() { return program_->main(); }
 
+  // A widget or action of the window; a page widget's page is built first, as the
+  // window builds a page when it is first shown or needed.
   template <typename W>
   W* find(const char* name) {
-    W* w = window().findChild<W*>(QString::fromLatin1(name));
+    const QString objectName = QString::fromLatin1(name);
+    W* w = window().findChild<W*>(objectName);
+    if (!w) {
+      window().pageWidget(objectName);
+      w = window().findChild<W*>(objectName);
+    }
     EXPECT_NE(w, nullptr) << name;
     return w;
   }

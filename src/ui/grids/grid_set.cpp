@@ -14,16 +14,9 @@
 namespace zelvox::ui::grids {
 namespace {
 
-// Puts `grid` where the widget of the same object name sits under `pages`, or
-// parents it to `pages` when there is no such widget.
+// Puts `grid` where `placeholder` sits: in its place in the layout, else over its geometry.
 template <typename Grid>
-Grid* place(QWidget& pages, Grid* grid) {
-  QWidget* placeholder = pages.findChild<QWidget*>(grid->objectName());
-  if (!placeholder) {
-    grid->setParent(&pages);
-    grid->hide();
-    return grid;
-  }
+Grid* place(QWidget* placeholder, Grid* grid) {
   QWidget* parent = placeholder->parentWidget();
   QLayout* layout = parent ? parent->layout() : nullptr;
   // replaceWidget hands back the placeholder's layout item, which is the caller's to delete.
@@ -39,54 +32,120 @@ Grid* place(QWidget& pages, Grid* grid) {
   return grid;
 }
 
+// Makes the grid of `slot` by `make` when it is not made yet and `page` holds its
+// placeholder (the widget of that object name). True when it was made.
+template <typename Grid, typename Make>
+bool placeInto(QWidget& page, const char* name, Grid*& slot, Make make) {
+  if (slot) {
+    return false;
+  }
+  QWidget* placeholder = page.findChild<QWidget*>(QString::fromLatin1(name));
+  if (!placeholder) {
+    return false;
+  }
+  slot = place(placeholder, make());
+  return true;
+}
+
+// A grid with no place under `pages`: a hidden child of it.
+template <typename Grid, typename Make>
+void makeHidden(QWidget& pages, Grid*& slot, Make make) {
+  if (!slot) {
+    slot = make();
+    slot->setParent(&pages);
+    slot->hide();
+  }
+}
+
 }  // namespace
 
 GridSet* GridSet::install(QWidget& pages, image::EditorState& state, image::ConfigImage& image) {
+  auto* set = new GridSet(pages, state, image);
+  set->placeUnder(pages);
+  makeHidden(pages, set->pass_, [&] { return new PassGrid(state); });
+  makeHidden(pages, set->zones_, [&] { return new ZonesGrid(state); });
+  makeHidden(pages, set->phones_, [&] { return new PhonesGrid(state); });
+  for (int i = 0; i < kNameGridCount; ++i) {
+    makeHidden(pages, set->names_[static_cast<std::size_t>(i)],
+               [&] { return new NameGrid(state, nameGridKind(i)); });
+  }
+  makeHidden(pages, set->events_, [] { return new EventsGrid; });
+  makeHidden(pages, set->codes_, [&] { return new CodesGrid(image); });
+  return set;
+}
+
+GridSet* GridSet::create(QWidget& pages, image::EditorState& state, image::ConfigImage& image) {
   return new GridSet(pages, state, image);
 }
 
 GridSet::GridSet(QWidget& pages, image::EditorState& state, image::ConfigImage& image)
-    : QObject(&pages) {
+    : QObject(&pages), pages_(pages), state_(state), image_(image) {
   setObjectName(QStringLiteral("ConfigGrids"));
-  pass_ = place(pages, new PassGrid(state));
-  zones_ = place(pages, new ZonesGrid(state));
-  phones_ = place(pages, new PhonesGrid(state));
-  for (int i = 0; i < kNameGridCount; ++i) {
-    names_[static_cast<std::size_t>(i)] = place(pages, new NameGrid(state, nameGridKind(i)));
-  }
-  events_ = place(pages, new EventsGrid);
-  codes_ = place(pages, new CodesGrid(image));
+}
 
-  // The six-digit option changes how codes are shown and edited at once; the
-  // record takes the box's state only when the editors are read back.
-  if (auto* six = pages.findChild<QCheckBox*>(QStringLiteral("ChkBoxSenhaSeisDigitos"))) {
-    connect(six, &QCheckBox::toggled, pass_, &PassGrid::setSixDigitCodes);
+void GridSet::placeUnder(QWidget& page) {
+  if (placeInto(page, "PassGrid", pass_, [this] { return new PassGrid(state_); })) {
+    pass_->refresh();
+    // The six-digit option changes how codes are shown and edited at once; the
+    // record takes the box's state only when the editors are read back.
+    if (auto* six = pages_.findChild<QCheckBox*>(QStringLiteral("ChkBoxSenhaSeisDigitos"))) {
+      pass_->setSixDigitCodes(six->isChecked());
+      connect(six, &QCheckBox::toggled, pass_, &PassGrid::setSixDigitCodes);
+    }
+  }
+  if (placeInto(page, "ZonesGrid", zones_, [this] { return new ZonesGrid(state_); })) {
+    zones_->refresh();
+  }
+  if (placeInto(page, "PhonesGrid", phones_, [this] { return new PhonesGrid(state_); })) {
+    phones_->refresh();
+  }
+  for (int i = 0; i < kNameGridCount; ++i) {
+    const NameGridKind& kind = nameGridKind(i);
+    NameGrid*& grid = names_[static_cast<std::size_t>(i)];
+    if (placeInto(page, kind.objectName, grid, [&] { return new NameGrid(state_, kind); })) {
+      grid->refresh();
+    }
+  }
+  placeInto(page, "EventsGrid", events_, [] { return new EventsGrid; });
+  if (placeInto(page, "CodesGrid", codes_, [this] { return new CodesGrid(image_); })) {
+    codes_->showCodes();
   }
 }
 
 void GridSet::showEditorState() {
-  pass_->refresh();
-  zones_->refresh();
-  phones_->refresh();
-  for (NameGrid* grid : names_) {
-    grid->refresh();
+  if (pass_) {
+    pass_->refresh();
   }
+  if (zones_) {
+    zones_->refresh();
+  }
+  if (phones_) {
+    phones_->refresh();
+  }
+  showNames();
 }
 
 void GridSet::showNames() {
   for (NameGrid* grid : names_) {
-    grid->refresh();
+    if (grid) {
+      grid->refresh();
+    }
   }
 }
 
 void GridSet::commitEditors() {
-  pass_->closeCellEditor();
-  zones_->closeCellEditor();
-  phones_->closeCellEditor();
+  const auto close = [](auto* grid) {
+    if (grid) {
+      grid->closeCellEditor();
+    }
+  };
+  close(pass_);
+  close(zones_);
+  close(phones_);
   for (NameGrid* grid : names_) {
-    grid->closeCellEditor();
+    close(grid);
   }
-  codes_->closeCellEditor();
+  close(codes_);
 }
 
 }  // namespace zelvox::ui::grids

@@ -16,17 +16,24 @@ class PassGrid;
 class PhonesGrid;
 class ZonesGrid;
 
-// The configuration grids of the main window. install() puts each grid in
-// place of the widget of the same object name under `pages` (the pages leave
-// a placeholder where a grid goes) and ties the users grid to the six-digit
-// option box. The grids are views of the editor-state record and, for the
-// code table, of the image: the window calls showEditorState() once it has
-// rendered the record and commitEditors() before it reads the record back.
+// The configuration grids of the main window. Each grid takes the place of the
+// widget of the same object name (the pages leave a placeholder where a grid
+// goes); the users grid follows the six-digit option box. The grids are views
+// of the editor-state record and, for the code table, of the image: the window
+// calls showEditorState() once it has rendered the record and commitEditors()
+// before it reads the record back. A grid whose page is not built yet does not
+// exist (its accessor gives null).
 class GridSet : public QObject {
   Q_OBJECT
 
  public:
+  // Every grid in place under `pages`; one without a placeholder there is a hidden child of it.
   static GridSet* install(QWidget& pages, image::EditorState& state, image::ConfigImage& image);
+  // No grid yet: placeUnder() makes them as their pages are built under `pages`.
+  static GridSet* create(QWidget& pages, image::EditorState& state, image::ConfigImage& image);
+  // Makes the grids whose placeholders are under `page`, puts them in place and has them
+  // show the record (the code table the image's codes).
+  void placeUnder(QWidget& page);
 
   PassGrid* passGrid() const { return pass_; }
   ZonesGrid* zonesGrid() const { return zones_; }
@@ -47,6 +54,10 @@ class GridSet : public QObject {
 
  private:
   GridSet(QWidget& pages, image::EditorState& state, image::ConfigImage& image);
+
+  QWidget& pages_;
+  image::EditorState& state_;
+  image::ConfigImage& image_;
 
   PassGrid* pass_ = nullptr;
   ZonesGrid* zones_ = nullptr;

@@ -158,6 +158,8 @@ struct SessionBinding::Parts {
   SettingsDialog* settingsDialog;  // children of the main window, made in this order
   ConnectDialog* connectDialog;
   OnlinePage* onlinePage;  // inside the "Online" page's scroll area
+  QPointer<QWidget> dtmfLevel;  // the communication page's DTMF level editor and its label
+  QPointer<QWidget> dtmfLabel;
   WindowLink window;
   WindowTransferHooks hooks;
   std::unique_ptr<link::LinkEngine> engine;
@@ -180,11 +182,16 @@ SessionBinding::SessionBinding(MainWindow& main, Options options, Dependencies d
   p.onlinePage->setPollLink(p.pollLink.get());
   p.onlinePage->setPanelModelSource([this] { return parts_->engine->session().PanelModel; });
 
-  // The DTMF level editor of the communication page follows the panel's firmware.
-  QPointer<QWidget> dtmfLevel = p.window.widget(Control::SEDTMFLevel);
-  QPointer<QWidget> dtmfLabel = p.window.widget(Control::LDTMFLevel);
-  p.painting = std::make_unique<PaintingPollCycle>(*p.pollLink, [this, dtmfLevel, dtmfLabel] {
+  // The DTMF level editor of the communication page follows the panel's firmware once
+  // that page is built.
+  main.whenPageWidgetBuilt(
+      QStringLiteral("SEDTMFLevel"), [this](QWidget* w) { parts_->dtmfLevel = w; }, this);
+  main.whenPageWidgetBuilt(
+      QStringLiteral("LDTMFLevel"), [this](QWidget* w) { parts_->dtmfLabel = w; }, this);
+  p.painting = std::make_unique<PaintingPollCycle>(*p.pollLink, [this] {
     parts_->onlinePage->render();
+    const QPointer<QWidget>& dtmfLevel = parts_->dtmfLevel;
+    const QPointer<QWidget>& dtmfLabel = parts_->dtmfLabel;
     const online::OnlinePageState& page = parts_->monitor.page();
     if (dtmfLevel && dtmfLevel->isVisibleTo(dtmfLevel->parentWidget()) != page.SEDTMFLevelVisible) {
       dtmfLevel->setVisible(page.SEDTMFLevelVisible);
@@ -286,10 +293,16 @@ void SessionBinding::wireActions() {
   };
   follow("ConfigDownload", "DownloadAll");
   follow("ConfigUpload", "UploadAll");
+  // The buttons of the "Cód. Eventos" page, once it is built.
   auto button = [this](const char* name, auto handler) {
-    if (auto* b = main_.findChild<QPushButton*>(QString::fromLatin1(name))) {
-      connect(b, &QPushButton::clicked, this, handler);
-    }
+    main_.whenPageWidgetBuilt(
+        QString::fromLatin1(name),
+        [this, handler](QWidget* w) {
+          if (auto* b = qobject_cast<QPushButton*>(w)) {
+            connect(b, &QPushButton::clicked, this, handler);
+          }
+        },
+        this);
   };
   button("DownCodEve", [this] { parts_->panel->DownCodEveClick(); });
   button("UpCodEv", [this] { parts_->panel->UpCodEvClick(); });

@@ -64,10 +64,6 @@ WindowLink::WindowLink(MainWindow& main, ConnectDialog& connectDialog)
   main_.setActivityTexts(activity);
 }
 
-QWidget* WindowLink::find(const char* name) const {
-  return main_.findChild<QWidget*>(QString::fromLatin1(name));
-}
-
 void WindowLink::callPanelChanged(const link::CallPanelState& state) {
   QAction* a = main_.action(QStringLiteral("CallPanel"));
   a->setText(captionText(state.caption));
@@ -95,21 +91,15 @@ void WindowLink::controlChanged(Control control, const link::ControlState& state
         a->setVisible(state.visible);
         a->setEnabled(state.enabled);
       }
-    } else if (QWidget* w = widget(control)) {
-      w->setVisible(state.visible);
-      w->setEnabled(state.enabled);
+    } else {
+      // A page not built yet takes the state when it is.
+      main_.whenPageWidgetBuilt(QString::fromLatin1(c.name), [state](QWidget* w) {
+        w->setVisible(state.visible);
+        w->setEnabled(state.enabled);
+      });
     }
     return;
   }
-}
-
-QWidget* WindowLink::widget(Control control) const {
-  for (const ControlName& c : kControlNames) {
-    if (c.control == control && !c.isAction) {
-      return find(c.name);
-    }
-  }
-  return nullptr;
 }
 
 void WindowLink::statusText(link::StatusPanel panel, const std::string& text) {

@@ -37,15 +37,10 @@ class WindowLink final : public link::LinkWindow {
   std::optional<link::ConnectRequest> askConnect(const link::ConnectDialogSetup& setup) override;
   bool askDisconnect() override;
 
-  // The window's widget of a control the engine drives (none for actions).
-  QWidget* widget(link::Control control) const;
-
   // Makes the "Online" page the active page and gives it the focus.
   void activateOnlinePage();
 
  private:
-  QWidget* find(const char* name) const;
-
   MainWindow& main_;
   ConnectDialog& connect_;
   std::function<void(bool)> outputGroup_;
