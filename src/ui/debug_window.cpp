@@ -13,11 +13,18 @@ DebugWindow::DebugWindow(QWidget* parent)
   Memo1_->setObjectName(QStringLiteral("Memo1"));
   Memo1_->setReadOnly(true);
   Memo1_->setLineWrapMode(QPlainTextEdit::NoWrap);
-  Memo1_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(0, 0, 0, 0);
   v->addWidget(Memo1_);
   resize(617, 318);
+}
+
+void DebugWindow::showEvent(QShowEvent* event) {
+  // The fixed-pitch font is looked up when the window is first shown, not at the program's start.
+  if (!Memo1_->testAttribute(Qt::WA_SetFont)) {
+    Memo1_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  }
+  QWidget::showEvent(event);
 }
 
 QStringList DebugWindow::hexLines(const image::ConfigImage& image) {

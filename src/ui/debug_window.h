@@ -24,6 +24,9 @@ class DebugWindow : public QWidget {
   void fill(const image::ConfigImage& image);
   QString text() const;
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   QPlainTextEdit* Memo1_;
 };

@@ -1,6 +1,7 @@
 // The window as the program starts, its actions, menus and auxiliary windows.
 #include <QAccessible>
 #include <QAction>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
@@ -194,6 +195,10 @@ TEST_F(StartState, DebugIsReachedOnlyThroughItsShortcut) {
   }
   EXPECT_TRUE(lines[0].startsWith(QStringLiteral("0000: ")));
   EXPECT_TRUE(lines[15].startsWith(QStringLiteral("00F0: ")));
+  // The columns line up: the text is in the desktop's fixed-pitch font.
+  const auto* memo = shown->findChild<QWidget*>(QStringLiteral("Memo1"));
+  ASSERT_NE(memo, nullptr);
+  EXPECT_EQ(memo->font(), QFontDatabase::systemFont(QFontDatabase::FixedFont));
 }
 
 TEST_F(StartState, DebugTextIsASnapshotRefreshedOnEachOpening) {
