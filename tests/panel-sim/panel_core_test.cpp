@@ -495,6 +495,76 @@ TEST(PanelFaults, RandomDropRateIsAboutRightAndRepeatsForTheSameSeed) {
   EXPECT_LT(answered, 580);
 }
 
+// Over many replies, the delays that the duplicate and late faults give: the same for the
+// same seed, spread as their options say (the requester's time-out is 2 s on the modem and 4 s
+// on TCP; a copy must come both before and after either).
+TEST(PanelFaults, DuplicatesAndLateRepliesAreSpreadAroundTheTimeOutAndRepeatForTheSameSeed) {
+  struct Spread {
+    std::vector<std::uint32_t> copies;  // after the reply, ms
+    std::vector<std::uint32_t> holds;   // late replies' delay, ms
+    bool operator==(const Spread&) const = default;
+  };
+  auto spread = [](std::uint32_t seed) {
+    PanelCore panel({.seed = seed});
+    auto& f = panel.faults();
+    f.duplicateRate = 0.3;
+    f.lateRate = 0.2;
+    Spread s;
+    for (int i = 0; i < 3000; ++i) {
+      const auto r = panel.handle(packet(link::pingRequest()));
+      if (!r)
+        continue;
+      if (r->copyAfterMs)
+        s.copies.push_back(*r->copyAfterMs);
+      if (r->delayMs)
+        s.holds.push_back(r->delayMs);
+    }
+    return s;
+  };
+  const Spread s = spread(11);
+  EXPECT_EQ(s, spread(11));
+  EXPECT_NE(s, spread(12));
+  auto count = [](const std::vector<std::uint32_t>& v, std::uint32_t lo, std::uint32_t hi) {
+    return std::count_if(v.begin(), v.end(), [=](std::uint32_t x) { return x >= lo && x <= hi; });
+  };
+  EXPECT_NEAR(static_cast<double>(s.copies.size()), 900, 120);
+  EXPECT_NEAR(static_cast<double>(count(s.copies, 0, 0)), s.copies.size() / 3.0, 80);
+  EXPECT_GT(count(s.copies, 1, 1999), 100);     // before either time-out
+  EXPECT_GT(count(s.copies, 4001, 8000), 200);  // after both
+  EXPECT_EQ(count(s.copies, 0, 8000), static_cast<long>(s.copies.size()));
+  EXPECT_NEAR(static_cast<double>(s.holds.size()), 600, 100);
+  EXPECT_EQ(count(s.holds, 5000, 10000), static_cast<long>(s.holds.size()));
+  EXPECT_GT(count(s.holds, 5000, 7500), 150);
+  EXPECT_GT(count(s.holds, 7501, 10000), 150);
+}
+
+TEST(PanelFaults, StrayPacketsAreValidAndCopyRecentRepliesOrAnswerAPing) {
+  PanelCore panel;
+  const Bytes pingReply = packet({0x01, 0x90});
+  EXPECT_EQ(panel.strayPacket(), pingReply);  // nothing sent yet
+  logIn(panel);
+  std::vector<Bytes> sent;
+  for (std::uint16_t address : {0, 64, 128, 192, 256, 320}) {
+    sent.push_back(panel.handle(packet(*link::memoryReadRequest(address, 16)))->packet);
+  }
+  panel.faults().corruptNext = 1;
+  const Bytes damaged = panel.handle(packet(*link::memoryReadRequest(400, 16)))->packet;
+  sent.push_back(damaged);
+  sent.back().back() ^= 0xFF;  // what the panel meant to send
+  int copies = 0;
+  for (int i = 0; i < 200; ++i) {
+    const Bytes p = panel.strayPacket();
+    EXPECT_TRUE(link::checksumGood(p));
+    if (p == pingReply)
+      continue;
+    ++copies;
+    // One of the last four replies.
+    EXPECT_NE(std::find(sent.end() - 4, sent.end(), p), sent.end());
+  }
+  EXPECT_GT(copies, 120);
+  EXPECT_EQ(panel.stats().stray, 201u);
+}
+
 TEST(PanelScripts, ZonesAndTroublesComeAndGoOnTheirTimers) {
   PanelCore panel;
   panel.addZoneScript(7, 1000, 2000);  // closed 2 s, open 1 s, ...

@@ -542,6 +542,29 @@ TEST_F(Sim, EachTcpFaultDoesWhatItSays) {
     c.send(ping);
     EXPECT_EQ(c.frames(61).size(), 61u);
   }
+  {  // duplicate: the reply, then its copy (right behind it or up to 300 ms later).
+    TcpClient c(sim->port("tcp"));
+    control.command("fault duplicatems 300");
+    control.command("fault duplicate 1");
+    c.send(ping);
+    EXPECT_EQ(c.frames(2), (std::vector<Bytes>{pingReply, pingReply}));
+    control.command("fault duplicate 0");
+  }
+  {  // late: nothing for a while (the hold is 600 to 1200 ms), then the reply.
+    TcpClient c(sim->port("tcp"));
+    control.command("fault latems 600");
+    control.command("fault late 1");
+    c.send(ping);
+    EXPECT_TRUE(c.frames(1, 200).empty());
+    EXPECT_EQ(c.frames(1), std::vector<Bytes>{pingReply});
+    control.command("fault late 0");
+  }
+  {  // stray: frames nobody asked for, on a connection that sends nothing.
+    TcpClient c(sim->port("tcp"));
+    control.command("fault stray 50");
+    EXPECT_EQ(c.frames(3).size(), 3u);
+    control.command("fault stray 0");
+  }
   {  // silent: no reply at all.
     TcpClient c(sim->port("tcp"));
     control.command("fault silent on");

@@ -51,6 +51,16 @@ TEST(SimOptions, UnderstandsRoutesAccountsAndFaults) {
                         "40",
                         "--nocarrier-after",
                         "2",
+                        "--duplicate",
+                        "0.25",
+                        "--duplicate-ms",
+                        "3000",
+                        "--late",
+                        "0.1",
+                        "--late-ms",
+                        "6000",
+                        "--stray",
+                        "20000",
                         "panel.kvr"});
   ASSERT_EQ(r.error, "");
   const SimOptions& o = r.options;
@@ -77,6 +87,11 @@ TEST(SimOptions, UnderstandsRoutesAccountsAndFaults) {
   EXPECT_EQ(o.voltages, (std::pair<std::uint16_t, std::uint16_t>{880, 700}));
   EXPECT_EQ(o.faults.closeAfter, 4u);
   EXPECT_EQ(o.faults.noCarrierAfter, 2u);
+  EXPECT_DOUBLE_EQ(o.faults.duplicateRate, 0.25);
+  EXPECT_EQ(o.faults.duplicateMs, 3000u);
+  EXPECT_DOUBLE_EQ(o.faults.lateRate, 0.1);
+  EXPECT_EQ(o.faults.lateMs, 6000u);
+  EXPECT_EQ(o.faults.strayMs, 20000u);
   EXPECT_EQ(o.sampleEvents, 40u);
   EXPECT_EQ(o.listenAddress, "127.0.0.1");
 }
@@ -92,6 +107,10 @@ TEST(SimOptions, RejectsWhatItCannotUse) {
       {"--password", "12345"},
       {"--drop", "1.5"},
       {"--drop", "abc"},
+      {"--duplicate", "2"},
+      {"--late"},
+      {"--late-ms", "-1"},
+      {"--stray", "0"},
       {"--script-zone", "49:10:10"},
       {"--script-trouble", "5:0:10"},
       {"--login-answer", "X"},
@@ -189,6 +208,13 @@ TEST(ControlInterpreter, CommandsChangeTheSelectedPanel) {
       {"fault dropnext 2", true},
       {"fault corruptnext 1", true},
       {"fault closeafter 3", true},
+      {"fault duplicate 0.3", true},
+      {"fault duplicate 3", false},
+      {"fault duplicatems 2500", true},
+      {"fault late 0.2", true},
+      {"fault latems 7000", true},
+      {"fault stray 15000", true},
+      {"fault stray soon", false},
       {"receiver silent on", true},
       {"fault bogus 1", false},
       {"peek 8191", true},
@@ -222,6 +248,11 @@ TEST(ControlInterpreter, CommandsChangeTheSelectedPanel) {
   EXPECT_EQ(f.floodCount, 60u);
   EXPECT_EQ(f.dropNext, 2u);
   EXPECT_EQ(f.closeAfter, 3u);
+  EXPECT_DOUBLE_EQ(f.duplicateRate, 0.3);
+  EXPECT_EQ(f.duplicateMs, 2500u);
+  EXPECT_DOUBLE_EQ(f.lateRate, 0.2);
+  EXPECT_EQ(f.lateMs, 7000u);
+  EXPECT_EQ(f.strayMs, 15000u);
   EXPECT_FALSE(world.receiver.find("1B2C")->online);
   EXPECT_TRUE(world.modem->noCarrierOnDial);
   EXPECT_TRUE(world.receiver.silent);

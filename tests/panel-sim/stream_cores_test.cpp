@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <random>
+#include <set>
 #include <string>
 
 #include "link/relay_frame.h"
@@ -101,6 +102,80 @@ TEST(FrameStream, StreamFaultsShapeTheWrites) {
       EXPECT_TRUE(packetsIn(concat(now)).empty());  // the first half alone is no frame
     }
   }
+}
+
+// Every write of a stream over time: when it went out and the packets it carried.
+struct TimedWrite {
+  std::uint64_t atMs;
+  Bytes bytes;
+  bool operator==(const TimedWrite&) const = default;
+};
+
+std::vector<TimedWrite> runFor(FrameStream& s, std::uint64_t ms, std::uint64_t stepMs = 10) {
+  std::vector<TimedWrite> writes;
+  for (std::uint64_t t = 0; t <= ms; t += stepMs) {
+    for (auto& chunk : s.takeOutput())
+      writes.push_back({s.nowMs(), std::move(chunk)});
+    s.advance(stepMs);
+  }
+  return writes;
+}
+
+TEST(FrameStream, DuplicateAndLateFaultsSendTheReplyAgainOrLater) {
+  struct Case {
+    const char* name;
+    void (*set)(FaultPlan&);
+    std::size_t writes;
+    std::uint64_t firstAfterMs;  // the first write no sooner than this
+    std::uint64_t lastByMs;      // the last write no later than this
+  };
+  const Case cases[] = {
+      {"duplicate", [](FaultPlan& f) { f.duplicateRate = 1; f.duplicateMs = 1000; }, 2, 0, 1000},
+      {"late", [](FaultPlan& f) { f.lateRate = 1; f.lateMs = 3000; }, 1, 3000, 6000},
+      {"late duplicate",
+       [](FaultPlan& f) { f.lateRate = f.duplicateRate = 1; f.lateMs = 3000; f.duplicateMs = 500; },
+       2, 3000, 6500},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+      PanelCore panel({.seed = seed});
+      FrameStream s(panel);
+      c.set(panel.faults());
+      s.feed(dataFrame(link::pingRequest()));
+      const auto writes = runFor(s, 8000);
+      ASSERT_EQ(writes.size(), c.writes);
+      EXPECT_GE(writes.front().atMs, c.firstAfterMs);
+      EXPECT_LE(writes.back().atMs, c.lastByMs);
+      for (const auto& w : writes)
+        EXPECT_EQ(packetsIn(w.bytes), std::vector<Bytes>{packet(Bytes{0x01, 0x90})});
+    }
+  }
+}
+
+TEST(FrameStream, StrayFaultSendsValidFramesAtRandomMomentsTheSameForTheSameSeed) {
+  auto run = [](std::uint32_t seed, std::uint32_t strayMs) {
+    PanelCore panel({.seed = seed});
+    FrameStream s(panel);
+    s.feed(*link::buildDataFrame(testing::factoryLogin()));
+    s.takeOutput();
+    panel.faults().strayMs = strayMs;
+    return runFor(s, 60'000);
+  };
+  const auto writes = run(3, 500);
+  EXPECT_EQ(writes, run(3, 500));
+  EXPECT_NE(writes, run(4, 500));
+  EXPECT_TRUE(run(3, 0).empty());
+  EXPECT_NEAR(static_cast<double>(writes.size()), 120, 40);  // one every 500 ms on average
+  std::set<std::uint64_t> gaps;
+  for (std::size_t i = 0; i < writes.size(); ++i) {
+    const auto packets = packetsIn(writes[i].bytes);
+    ASSERT_EQ(packets.size(), 1u);  // a whole valid frame per write
+    EXPECT_TRUE(link::packetValid(packets[0]));
+    if (i > 0)
+      gaps.insert(writes[i].atMs - writes[i - 1].atMs);
+  }
+  EXPECT_GT(gaps.size(), 20u);  // not a fixed beat
 }
 
 TEST(FrameStream, CloseFaultsCloseInsteadOfAnswering) {
@@ -382,6 +457,27 @@ TEST_F(Modem, ClosingThePortHangsUpAndNoCarrierFaultEndsTheCall) {
   const Bytes out = run(link::frameSerial(packet(link::pingRequest())), 100);
   EXPECT_EQ(text(out), "\r\nNO CARRIER\r\n");
   EXPECT_EQ(modem.state(), ModemCore::State::Command);
+}
+
+TEST_F(Modem, StrayFramesComeOnlyWhileACallIsUp) {
+  panel.faults().strayMs = 300;
+  EXPECT_EQ(text(run("ATE0\r", 5000)), "ATE0\r\r\nOK\r\n");  // no frame in command mode
+  dialIn();
+  const auto during = serialPackets(run("", 5000));
+  EXPECT_GT(during.size(), 5u);
+  for (const auto& p : during)
+    EXPECT_TRUE(link::packetValid(p));
+  modem.hangUp();
+  EXPECT_EQ(text(run("", 5000)), "\r\nNO CARRIER\r\n");
+}
+
+TEST_F(Modem, RepliesHeldBackDieWithTheCall) {
+  dialIn();
+  panel.faults().lateRate = 1;
+  panel.faults().lateMs = 3000;
+  EXPECT_TRUE(run(link::frameSerial(packet(link::pingRequest())), 1000).empty());
+  modem.hangUp();
+  EXPECT_EQ(text(run("", 8000)), "\r\nNO CARRIER\r\n");
 }
 
 TEST(Pacer, ReleasesThirtyBytesASecondOnTheSimulatedClock) {

@@ -178,13 +178,17 @@ std::string ControlInterpreter::execute(const std::string& line) {
     const std::string& v = w[2];
     bool flag = false;
     std::uint32_t n = 0;
-    if (what == "drop" || what == "corrupt") {
+    if (what == "drop" || what == "corrupt" || what == "duplicate" || what == "late") {
       double rate = 0;
       if (!toFraction(v, rate))
         return "erro: fração de 0 a 1";
-      (what == "drop" ? f.dropRate : f.corruptRate) = rate;
+      (what == "drop"        ? f.dropRate
+       : what == "corrupt"   ? f.corruptRate
+       : what == "duplicate" ? f.duplicateRate
+                             : f.lateRate) = rate;
     } else if (what == "delay" || what == "dropnext" || what == "corruptnext" || what == "flood" ||
-               what == "splitms" || what == "closeafter" || what == "nocarrierafter") {
+               what == "splitms" || what == "closeafter" || what == "nocarrierafter" ||
+               what == "duplicatems" || what == "latems" || what == "stray") {
       if (!toNumber(v, n))
         return "erro: número inválido";
       if (what == "delay")
@@ -201,6 +205,12 @@ std::string ControlInterpreter::execute(const std::string& line) {
         f.closeAfter = n;
       if (what == "nocarrierafter")
         f.noCarrierAfter = n;
+      if (what == "duplicatems")
+        f.duplicateMs = n;
+      if (what == "latems")
+        f.lateMs = n;
+      if (what == "stray")
+        f.strayMs = n;
     } else if (what == "split" || what == "merge" || what == "silent") {
       if (!onOff(v, flag))
         return "erro: on|off";

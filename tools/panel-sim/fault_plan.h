@@ -15,6 +15,12 @@ namespace zelvox::sim {
 //   dropNext     the next N replies are not sent (counts down; deterministic)
 //   corruptNext  the next N replies carry a wrong checksum (counts down)
 //   silent       no reply at all while set
+//   duplicateRate  fraction 0..1 of replies sent a second time: a third of the copies right
+//                behind the reply (a write of their own), the others after a random 1..duplicateMs
+//                (so some come before the requester's time-out and some after it)
+//   lateRate     fraction 0..1 of replies held back a random lateMs..2*lateMs past delayMs, past
+//                the requester's time-out: they arrive while its next request is outstanding,
+//                or after that one was answered
 // Stream faults (applied by the TCP and modem streams that carry the replies):
 //   split        each reply frame goes out in two writes, splitMs apart
 //   merge        each reply frame goes out in one write together with a second copy
@@ -23,6 +29,11 @@ namespace zelvox::sim {
 //   closeAfter   counts requests down; the one that reaches 0 closes as closeNext does
 //   noCarrierNext  (modem) the next request is answered by "NO CARRIER" and the call ends
 //   noCarrierAfter (modem) counts requests down like closeAfter, then "NO CARRIER"
+//   strayMs      unsolicited valid frames at random moments, one every strayMs on average
+//                (0: none), not tied to any reply: a ping answer or a copy of one of the
+//                panel's recent replies (on the modem only while a call is up)
+// The random choices all come from the panel's one generator, seeded by Config::seed: the same
+// seed and the same traffic give the same faults.
 struct FaultPlan {
   double dropRate = 0.0;
   double corruptRate = 0.0;
@@ -30,6 +41,10 @@ struct FaultPlan {
   std::uint32_t dropNext = 0;
   std::uint32_t corruptNext = 0;
   bool silent = false;
+  double duplicateRate = 0.0;
+  std::uint32_t duplicateMs = 8000;
+  double lateRate = 0.0;
+  std::uint32_t lateMs = 5000;
 
   bool split = false;
   std::uint32_t splitMs = 40;
@@ -40,6 +55,7 @@ struct FaultPlan {
   bool noCarrierNext = false;
   std::uint32_t closeAfter = 0;
   std::uint32_t noCarrierAfter = 0;
+  std::uint32_t strayMs = 0;
 
   // Counts one request against closeAfter and noCarrierAfter, arming closeNext and
   // noCarrierNext when they run out.

@@ -23,6 +23,20 @@ void FrameStream::release() {
   ownsLogin_ = false;
 }
 
+void FrameStream::advance(std::uint64_t ms) {
+  nowMs_ += ms;
+  if (closeRequested_)
+    return;
+  for (auto& due : stray_.take(panel_, nowMs_)) {
+    auto frame = link::buildDataFrame(due.packet);
+    if (!frame)
+      continue;  // a copy of a reply too long for a frame, which never went out either
+    if (log)
+      log("quadro não pedido por falha programada " + describePacket(due.packet));
+    out_.push(due.dueMs, std::move(*frame));
+  }
+}
+
 void FrameStream::feed(const std::uint8_t* data, std::size_t size) {
   if (closeRequested_)
     return;
@@ -53,7 +67,7 @@ void FrameStream::handleFrame(const Bytes& frame) {
   auto wrapped = link::buildDataFrame(reply->packet);
   if (!wrapped)
     return;  // a reply too long for a frame (a read of more than 250 bytes)
-  out_.pushReply(faults, nowMs_ + reply->delayMs, *wrapped, floodFrame_);
+  out_.pushReply(faults, nowMs_ + reply->delayMs, *wrapped, floodFrame_, reply->copyAfterMs);
 }
 
 }  // namespace zelvox::sim

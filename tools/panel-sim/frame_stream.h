@@ -8,6 +8,7 @@
 #include "link/relay_reassembler.h"
 #include "output_queue.h"
 #include "panel_core.h"
+#include "stray_frames.h"
 
 namespace zelvox::sim {
 
@@ -17,7 +18,7 @@ namespace zelvox::sim {
 //
 //   FrameStream s(panel);
 //   s.feed(bytesFromSocket);
-//   s.advance(ms);                      // time passes (delayed and split replies)
+//   s.advance(ms);                      // time passes (delayed, split and stray frames)
 //   for (auto& chunk : s.takeOutput()) socket.write(chunk);
 //   if (s.closeRequested()) socket.close();
 class FrameStream {
@@ -40,7 +41,8 @@ class FrameStream {
 
   void feed(const std::uint8_t* data, std::size_t size);
   void feed(const Bytes& bytes) { feed(bytes.data(), bytes.size()); }
-  void advance(std::uint64_t ms) { nowMs_ += ms; }
+  // Time passes: delayed and split replies and the stray fault's frames come due.
+  void advance(std::uint64_t ms);
   std::vector<Bytes> takeOutput() { return out_.takeDue(nowMs_); }
   const OutputQueue& pending() const { return out_; }
   // Set by the close fault: the connection is to be closed now.
@@ -55,6 +57,7 @@ class FrameStream {
   PanelCore& panel_;
   link::RelayFrameReassembler reassembler_;
   OutputQueue out_;
+  StrayFrames stray_;
   Bytes floodFrame_;
   std::uint64_t nowMs_ = 0;
   bool closeRequested_ = false;

@@ -67,6 +67,7 @@ std::optional<std::uint64_t> ModemCore::nextEventMs() const {
   minInto(next, ringAgainAtMs_);
   minInto(next, hangUpAtMs_);
   minInto(next, callBackAtMs_);
+  minInto(next, stray_.nextDueMs());
   return next;
 }
 
@@ -112,6 +113,10 @@ void ModemCore::dropToCommand() {
   connectAtMs_.reset();
   ringAgainAtMs_.reset();
   hangUpAtMs_.reset();
+  stray_.reset();
+  // The panel's end of a call that is over sends nothing more: replies still held back die
+  // with the call.
+  scheduled_.dropDueAfter(nowMs_);
 }
 
 void ModemCore::goOnline(bool calledBack) {
@@ -164,6 +169,13 @@ void ModemCore::runTimers() {
     hangUpAtMs_.reset();
     hangUp();
   }
+  if (state_ == State::Online) {
+    for (auto& due : stray_.take(panel_, nowMs_)) {
+      if (log)
+        log("quadro não pedido por falha programada " + describePacket(due.packet));
+      scheduled_.push(due.dueMs, link::frameSerial(due.packet));
+    }
+  }
   if (callBackAtMs_ && *callBackAtMs_ <= nowMs_) {
     if (lineOpen_ && state_ == State::Command) {
       callBackAtMs_.reset();
@@ -191,7 +203,8 @@ void ModemCore::process(std::uint8_t b) {
     if (!reply)
       return;
     const std::uint64_t due = nowMs_ + reply->delayMs;
-    scheduled_.pushReply(faults, due, link::frameSerial(reply->packet), floodFrame_);
+    scheduled_.pushReply(faults, due, link::frameSerial(reply->packet), floodFrame_,
+                         reply->copyAfterMs);
     if (packet->size() >= 2 && (*packet)[1] == link::command::Login &&
         reply->packet[1] == link::login_answer::CallBack) {
       hangUpAtMs_ = due + config_.hangUpAfterCallBackMs;

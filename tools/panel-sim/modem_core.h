@@ -10,6 +10,7 @@
 #include "output_queue.h"
 #include "pacer.h"
 #include "panel_core.h"
+#include "stray_frames.h"
 
 namespace zelvox::sim {
 
@@ -97,6 +98,7 @@ class ModemCore {
   Pacer in_;
   Pacer out_;
   OutputQueue scheduled_;  // replies and texts not yet handed to the line
+  StrayFrames stray_;      // the stray fault's frames, while a call is up
   Bytes floodFrame_;
   std::uint64_t nowMs_ = 0;
   std::optional<std::uint64_t> connectAtMs_;

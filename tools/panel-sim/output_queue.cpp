@@ -11,7 +11,7 @@ void OutputQueue::push(std::uint64_t dueMs, Bytes bytes) {
 }
 
 void OutputQueue::pushReply(FaultPlan& faults, std::uint64_t dueMs, const Bytes& frame,
-                            const Bytes& floodFrame) {
+                            const Bytes& floodFrame, std::optional<std::uint32_t> copyAfterMs) {
   std::uint64_t last = dueMs;
   if (faults.split && frame.size() >= 2) {
     const auto half = static_cast<std::ptrdiff_t>(frame.size() / 2);
@@ -25,6 +25,8 @@ void OutputQueue::pushReply(FaultPlan& faults, std::uint64_t dueMs, const Bytes&
   } else {
     push(dueMs, frame);
   }
+  if (copyAfterMs)
+    push(last + *copyAfterMs, frame);
   for (std::uint32_t i = 1; i <= faults.floodCount; ++i)
     push(last + static_cast<std::uint64_t>(i) * faults.floodIntervalMs, floodFrame);
   faults.floodCount = 0;
@@ -37,6 +39,10 @@ std::vector<OutputQueue::Bytes> OutputQueue::takeDue(std::uint64_t nowMs) {
     chunks_.pop_front();
   }
   return due;
+}
+
+void OutputQueue::dropDueAfter(std::uint64_t nowMs) {
+  std::erase_if(chunks_, [nowMs](const Chunk& c) { return c.dueMs > nowMs; });
 }
 
 std::optional<std::uint64_t> OutputQueue::nextDueMs() const {

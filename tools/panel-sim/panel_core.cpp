@@ -107,16 +107,34 @@ void PanelCore::beginSession(bool calledBack) {
   calledBack_ = calledBack;
 }
 
+std::uint32_t PanelCore::nextRandom() {
+  // xorshift32: the same sequence on every platform for a given seed.
+  rng_ ^= rng_ << 13;
+  rng_ ^= rng_ >> 17;
+  rng_ ^= rng_ << 5;
+  return rng_;
+}
+
 bool PanelCore::roll(double rate) {
   if (rate <= 0.0)
     return false;
   if (rate >= 1.0)
     return true;
-  // xorshift32: the same sequence on every platform for a given seed.
-  rng_ ^= rng_ << 13;
-  rng_ ^= rng_ >> 17;
-  rng_ ^= rng_ << 5;
-  return static_cast<double>(rng_ >> 8) / 16777216.0 < rate;
+  return static_cast<double>(nextRandom() >> 8) / 16777216.0 < rate;
+}
+
+std::uint32_t PanelCore::draw(std::uint32_t bound) {
+  if (bound == 0)
+    return 0;
+  return static_cast<std::uint32_t>((static_cast<std::uint64_t>(nextRandom()) * bound) >> 32);
+}
+
+std::vector<std::uint8_t> PanelCore::strayPacket() {
+  ++stats_.stray;
+  const auto pick = draw(static_cast<std::uint32_t>(recentReplies_.size()) + 1);
+  if (pick == recentReplies_.size())
+    return link::withChecksum(reply(link::command::Ping | link::kReplyBit));
+  return recentReplies_[pick];
 }
 
 void PanelCore::emitLog(const std::string& line) const {
@@ -155,13 +173,29 @@ std::optional<PanelReply> PanelCore::handle(std::span<const std::uint8_t> reques
   }
   if (!corrupt)
     corrupt = roll(f.corruptRate);
+  if (recentReplies_.size() == kRecentReplies)
+    recentReplies_.erase(recentReplies_.begin());
+  recentReplies_.push_back(*body);
   if (corrupt) {
     body->back() ^= 0xFF;
     ++stats_.corrupted;
   }
   ++stats_.replies;
   emitLog(std::string(corrupt ? "resp*   " : "resp    ") + describePacket(*body));
-  return PanelReply{std::move(*body), f.delayMs};
+  PanelReply out{std::move(*body), f.delayMs, std::nullopt};
+  if (roll(f.lateRate)) {
+    const std::uint32_t hold = f.lateMs + draw(f.lateMs + 1);
+    out.delayMs += hold;
+    ++stats_.late;
+    emitLog("        (resposta atrasada " + std::to_string(hold) + " ms por falha programada)");
+  }
+  if (roll(f.duplicateRate)) {
+    out.copyAfterMs = draw(3) == 0 ? 0 : 1 + draw(f.duplicateMs);
+    ++stats_.duplicated;
+    emitLog("        (resposta repetida " + std::to_string(*out.copyAfterMs) +
+            " ms depois por falha programada)");
+  }
+  return out;
 }
 
 std::optional<PanelCore::Bytes> PanelCore::answer(std::span<const std::uint8_t> req) {

@@ -38,7 +38,9 @@ namespace zelvox::sim {
 
 struct PanelReply {
   std::vector<std::uint8_t> packet;  // length byte .. checksum
-  std::uint32_t delayMs = 0;         // hold the reply back this long (delay fault)
+  std::uint32_t delayMs = 0;         // hold the reply back this long (delay and late faults)
+  // Duplicate fault: a second copy of the packet goes out this long after the reply.
+  std::optional<std::uint32_t> copyAfterMs;
 };
 
 struct PanelStats {
@@ -47,6 +49,9 @@ struct PanelStats {
   std::uint64_t ignored = 0;   // malformed, unknown or not allowed: no reply by design
   std::uint64_t dropped = 0;   // replies withheld by a fault
   std::uint64_t corrupted = 0;
+  std::uint64_t duplicated = 0;  // replies sent twice by the duplicate fault
+  std::uint64_t late = 0;        // replies held back by the late fault
+  std::uint64_t stray = 0;       // unsolicited frames handed out by strayPacket()
 };
 
 // Named values of the event types the panel writes (restoral when isEvent is false).
@@ -114,6 +119,11 @@ class PanelCore {
   char forcedLoginAnswer() const { return forcedLogin_; }
   FaultPlan& faults() { return faults_; }
   const PanelStats& stats() const { return stats_; }
+  // A number 0..bound-1 from the generator of the random faults (0 when bound is 0).
+  std::uint32_t draw(std::uint32_t bound);
+  // What the stray fault sends unasked: a ping answer or a copy of one of the last replies,
+  // a valid packet either way.
+  std::vector<std::uint8_t> strayPacket();
 
   // --- live state -------------------------------------------------------------------
   void setZoneOpen(int zone, bool open);  // zone 0..47; an armed zone that opens fires
@@ -187,6 +197,7 @@ class PanelCore {
   bool partitioned() const;
   std::array<std::uint8_t, 3> passwordBytes() const;
   bool roll(double rate);
+  std::uint32_t nextRandom();
   void emitLog(const std::string& line) const;
 
   std::array<std::uint8_t, kMemorySize> memory_{};
@@ -214,6 +225,8 @@ class PanelCore {
   std::uint16_t supplyRaw_ = 840;
   std::uint16_t batteryRaw_ = 820;
   std::vector<Script> scripts_;
+  static constexpr std::size_t kRecentReplies = 4;
+  std::vector<Bytes> recentReplies_;  // the last replies sent, good checksum, oldest first
 };
 
 }  // namespace zelvox::sim

@@ -283,6 +283,21 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     } else if (a == "--delay") {
       if (!u32(o.faults.delayMs))
         return fail(bad);
+    } else if (a == "--duplicate") {
+      if (!fraction(o.faults.duplicateRate))
+        return fail(bad);
+    } else if (a == "--duplicate-ms") {
+      if (!u32(o.faults.duplicateMs))
+        return fail(bad);
+    } else if (a == "--late") {
+      if (!fraction(o.faults.lateRate))
+        return fail(bad);
+    } else if (a == "--late-ms") {
+      if (!u32(o.faults.lateMs))
+        return fail(bad);
+    } else if (a == "--stray") {
+      if (!u32(o.faults.strayMs) || o.faults.strayMs == 0)
+        return fail(bad);
     } else if (a == "--split") {
       o.faults.split = true;
     } else if (a == "--merge") {
@@ -359,6 +374,15 @@ Falhas da central principal (as das contas, pela interface de controle após sel
   --drop FRAÇÃO            descarta esta fração das respostas (0 a 1)
   --corrupt FRAÇÃO         envia esta fração das respostas com a soma de verificação errada
   --delay MS               atrasa cada resposta (além do tempo limite do programa: 5000)
+  --duplicate FRAÇÃO       envia esta fração das respostas duas vezes: um terço das cópias
+                           logo atrás da resposta, as outras após 1 ms a --duplicate-ms
+  --duplicate-ms MS        maior atraso de uma cópia (padrão 8000, além do tempo limite)
+  --late FRAÇÃO            segura esta fração das respostas de --late-ms a duas vezes
+                           --late-ms, além do tempo limite: chegam durante o pedido seguinte
+                           ou depois dele
+  --late-ms MS             menor atraso de uma resposta atrasada (padrão 5000)
+  --stray MS               quadros válidos não pedidos em momentos ao acaso, um a cada MS em
+                           média (a resposta a um ping ou a cópia de uma resposta recente)
   --split                  cada resposta sai em duas escritas
   --merge                  cada resposta sai junto com uma cópia, numa escrita só
   --flood N                após a próxima resposta, N quadros não pedidos
@@ -386,6 +410,7 @@ Comandos da interface de controle (um por linha; resposta "ok ..." ou "erro: ...
   login P|S|C|V|auto       resposta forçada ao login
   fault drop|corrupt FRAÇÃO, fault delay MS, fault dropnext|corruptnext N, fault splitms MS,
   fault split|merge|silent on|off, fault flood N, fault close, fault nocarrier,
+  fault duplicate|late FRAÇÃO, fault duplicatems|latems MS, fault stray MS (0: nenhum),
   fault closeafter|nocarrierafter N, fault clear
   account CONTA online|offline|refuse|accept
   receiver silent on|off   o receptor deixa de responder (ou volta a responder)
