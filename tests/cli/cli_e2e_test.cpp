@@ -140,12 +140,10 @@ class CliEndToEnd : public ::testing::Test {
     return dir_.filePath(QString::fromUtf8(name)).toStdString();
   }
 
-  // Runs zelvox-cli; `input` is its standard input, `outFile` (when given) takes its
-  // standard output, `extraEnv` is added to its environment.
-  CliResult cli(QStringList args, int timeoutMs = 90000, const QByteArray& input = {},
-                const QString& outFile = {},
+  // Starts zelvox-cli in `p` with the test's folders for settings, data and home, and
+  // `extraEnv` added to its environment.
+  void startCli(QProcess& p, const QStringList& args,
                 const std::vector<std::pair<QString, QString>>& extraEnv = {}) {
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.filePath(QStringLiteral("config")));
     // The panel archive goes below the test's folder, never into the real home.
@@ -155,9 +153,18 @@ class CliEndToEnd : public ::testing::Test {
     for (const auto& [name, value] : extraEnv)
       env.insert(name, value);
     p.setProcessEnvironment(env);
+    p.start(kCli, args);
+  }
+
+  // Runs zelvox-cli; `input` is its standard input, `outFile` (when given) takes its
+  // standard output, `extraEnv` is added to its environment.
+  CliResult cli(QStringList args, int timeoutMs = 90000, const QByteArray& input = {},
+                const QString& outFile = {},
+                const std::vector<std::pair<QString, QString>>& extraEnv = {}) {
+    QProcess p;
     if (!outFile.isEmpty())
       p.setStandardOutputFile(outFile);
-    p.start(kCli, args);
+    startCli(p, args, extraEnv);
     p.write(input);
     p.closeWriteChannel();
     CliResult r;
@@ -517,6 +524,43 @@ TEST_F(CliEndToEnd, SigtermEndsTheRunWithOneHundredThirty) {
   EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(p.exitCode(), 130);
   EXPECT_TRUE(p.readAllStandardError().contains("Interrompido"));
+}
+
+TEST_F(CliEndToEnd, AModemThatVanishesMidTransferEndsTheRunWithTheNoticeAndOneTraceLine) {
+  // The simulator is killed while block reads go out: its pseudo-terminal goes with it, as a
+  // USB modem that is pulled out does.
+  for (const char* command : {"download-config", "backup"}) {
+    SCOPED_TRACE(command);
+    auto sim = std::make_unique<Simulator>(
+        q({"--no-tcp", "--modem", "--dial-delay", "50", "--delay", "100"}));
+    ASSERT_TRUE(sim->ready());
+    const std::string out = path("vanished.kvr");
+    QProcess p;
+    startCli(p,
+             q({"--no-archive", "--modem", sim->port("modem"), "--phone", "5551234", command,
+                out}),
+             {{QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("zelvox.link*=true")}});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    p.setReadChannel(QProcess::StandardError);
+    QByteArray err;
+    const QByteArray blockRead = "zelvox.link.frames: >> 02 04 12";
+    while (err.count(blockRead) < 4 && p.waitForReadyRead(60000))
+      err += p.readAllStandardError();
+    ASSERT_GE(err.count(blockRead), 4) << err.toStdString();
+    sim.reset();
+    ASSERT_TRUE(p.waitForFinished(60000)) << "still running";  // a hang guard, not a timing
+    err += p.readAllStandardError();
+    const std::string text = err.toStdString();
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 1) << text;
+    // The notice once on its own line (the trace has it once more, after "aviso: ").
+    EXPECT_EQ(err.split('\n').count("Falha na comunicação com o painel. Conexão finalizada"), 1)
+        << text;
+    // The device's error once, not once per failed read.
+    EXPECT_EQ(err.count("porta serial:"), 1) << text;
+    EXPECT_LT(err.count('\n'), 400) << text;
+    EXPECT_FALSE(std::filesystem::exists(out));
+  }
 }
 
 TEST_F(CliEndToEnd, UploadSendsTheWindowsBytesAfterArchivingWhatThePanelHeld) {

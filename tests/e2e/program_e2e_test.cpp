@@ -1,14 +1,20 @@
 // The whole program window end to end: its session on the Qt event loop, socket and serial
 // port, against the zelvox-panel-sim process over loopback TCP and a pseudo-terminal, one
-// test per route. Everything else the window does is tested on the simulated clock
+// test per route, and a modem device that vanishes mid-transfer. Everything else the window does is tested on the simulated clock
 // (tests/ui-session).
+#include <sys/resource.h>
+
 #include <QDeadlineTimer>
+#include <QLoggingCategory>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
 #include <memory>
 
 #include "e2e/sim_process.h"
+#include "support/log_capture.h"
 #include "link/transport/qt_link.h"
 #include "ui-session/session_route_tests.h"
 #include "ui-session/session_window_rig.h"
@@ -49,6 +55,66 @@ class ProcessSessionRig : public SessionWindowRig {
 };
 
 INSTANTIATE_TYPED_TEST_SUITE_P(SimulatorProcess, SessionRoutes, ProcessSessionRig);
+
+// The modem's device disappears in the middle of a transfer: the simulator is killed, its
+// pseudo-terminal with it, as a USB modem that is pulled out.
+TEST_F(ProcessSessionRig, AModemThatVanishesDuringATransferEndsTheSessionOnceWithoutALoop) {
+  start({QStringLiteral("--no-tcp"), QStringLiteral("--modem"), QStringLiteral("--dial-delay"),
+         QStringLiteral("200"), QStringLiteral("--delay"), QStringLiteral("100")},
+        true);
+  QLoggingCategory::setFilterRules(QStringLiteral("zelvox.link.info=true"));
+  test::LogCapture log;
+  typeRoute("RBConnectPhone", "Edit1", QStringLiteral("5551234"));
+  action("CallPanel")->trigger();
+  ASSERT_TRUE(engine().session().Connected) << noticesText();
+  ASSERT_TRUE(runUntil([this] { return transfersReady(); }, 8000));
+  QString statusAtNotice;
+  QString commandAtNotice;
+  bool commandEnabledAtNotice = false;
+  onNotice = [&] {
+    statusAtNotice = main().statusText(2);
+    commandAtNotice = action("CallPanel")->text();
+    commandEnabledAtNotice = action("CallPanel")->isEnabled();
+  };
+  after(1500, [this] { sim_.reset(); });
+  main().buildAllPages();
+  bool downloading = false;
+  for (QPushButton* b : main().pageControl()->findChildren<QPushButton*>()) {
+    if (b->text() == QStringLiteral("Baixar mensagens")) {
+      downloading = true;
+      b->click();  // about ten seconds of blocks; the device goes after one and a half
+    }
+  }
+  ASSERT_TRUE(downloading);
+  ASSERT_TRUE(runUntil([this] { return !notices.isEmpty(); }, 5000));
+  // Three seconds of idle window: no other notice, no log line per failed read, no busy loop.
+  rusage before{};
+  getrusage(RUSAGE_SELF, &before);
+  const qsizetype linesAtNotice = log.messages().size();
+  runFor(3000);
+  rusage after{};
+  getrusage(RUSAGE_SELF, &after);
+  const auto cpuMs = [](const rusage& u) {
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 +
+           (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
+  };
+  QLoggingCategory::setFilterRules(QString());
+  const std::string lines = log.messages().join(u'\n').toStdString();
+  EXPECT_EQ(notices,
+            QStringList{QStringLiteral("Falha na comunicação com o painel. Conexão finalizada")});
+  EXPECT_EQ(statusAtNotice, QStringLiteral("Desconectado"));
+  EXPECT_EQ(commandAtNotice, kConnect);
+  EXPECT_TRUE(commandEnabledAtNotice);
+  EXPECT_EQ(action("CallPanel")->text(), kConnect);
+  EXPECT_EQ(main().statusText(2), QStringLiteral("Desconectado"));
+  EXPECT_FALSE(action("ConfigDownload")->isEnabled());
+  EXPECT_FALSE(engine().session().Connected);
+  EXPECT_EQ(log.messages().filter(QStringLiteral("porta serial:")).size(), 1) << lines;
+  EXPECT_LE(log.messages().size() - linesAtNotice, 2) << lines;
+  // Three seconds of waiting took well under one second of processor time: a loop on the dead
+  // port would take all of it (a generous bound against a loop, not a timing).
+  EXPECT_LT(cpuMs(after) - cpuMs(before), 1000.0);
+}
 
 }  // namespace
 }  // namespace zelvox::ui::session

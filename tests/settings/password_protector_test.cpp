@@ -12,10 +12,12 @@
 #include "settings/password_protector.h"
 #include "settings/settings_file.h"
 #include "settings_fixture.h"
+#include "support/log_capture.h"
 
 namespace zelvox::settings {
 namespace {
 
+using test::LogCapture;
 using testing::SettingsFolder;
 
 class PasswordProtectorTest : public SettingsFolder {
@@ -25,32 +27,6 @@ class PasswordProtectorTest : public SettingsFolder {
     options.keyFilePath = keyPath();
     return options;
   }
-};
-
-// Collects every log message while alive.
-class LogCapture {
- public:
-  LogCapture() {
-    current() = this;
-    previous_ = qInstallMessageHandler(&LogCapture::handle);
-  }
-  ~LogCapture() {
-    qInstallMessageHandler(previous_);
-    current() = nullptr;
-  }
-  const QStringList& messages() const { return messages_; }
-
- private:
-  static LogCapture*& current() {
-    static LogCapture* capture = nullptr;
-    return capture;
-  }
-  static void handle(QtMsgType, const QMessageLogContext&, const QString& message) {
-    if (current())
-      current()->messages_.append(message);
-  }
-  QtMessageHandler previous_ = nullptr;
-  QStringList messages_;
 };
 
 TEST_F(PasswordProtectorTest, KeyFileIsPrivateAndServesTheNextRun) {

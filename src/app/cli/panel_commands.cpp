@@ -175,6 +175,9 @@ class PanelRun {
     }
     engine_.endRunAfterSession();  // the program exits next: no modem to prepare for a call
     disconnect();
+    // What the engine left to the event loop is done before the run ends: the notice of a link
+    // that was lost during the command is posted from the handler that heard of it.
+    pump_.serviceEvents();
     window_.endProgress();
     // Work that was finished before the interruption took effect stands.
     return interrupted_ && result != ExitCode::Ok ? ExitCode::Interrupted : result;

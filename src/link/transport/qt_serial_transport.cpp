@@ -49,11 +49,16 @@ void QtSerialTransport::failed(QSerialPort::SerialPortError e) {
   }
   const std::string text = port_.errorString().toStdString();
   close();
+  failing_ = true;
   const auto gen = generation_;
   QMetaObject::invokeMethod(
       this,
       [this, gen, text] {
-        if (gen == generation_ && listener_) {
+        if (gen != generation_) {
+          return;  // closed or opened again since: that error is no longer news
+        }
+        failing_ = false;
+        if (listener_) {
           listener_->transportError(text);
         }
       },
@@ -92,6 +97,7 @@ OpenResult QtSerialTransport::open(const Endpoint& where) {
 
 void QtSerialTransport::close() {
   ++generation_;
+  failing_ = false;
   if (port_.isOpen()) {
     port_.close();
   }

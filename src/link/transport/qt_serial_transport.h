@@ -19,7 +19,9 @@ class QtSerialTransport final : public QObject, public Transport {
   void setListener(TransportListener* listener) override { listener_ = listener; }
   OpenResult open(const Endpoint& where) override;
   void close() override;
-  bool isOpen() const override { return port_.isOpen(); }
+  // A port that failed counts as open until the listener has heard why: a wait that polls
+  // isOpen() then takes the failure with its reason instead of ending on a closed port first.
+  bool isOpen() const override { return port_.isOpen() || failing_; }
   void write(std::span<const std::uint8_t> bytes) override;
   std::int64_t msUntilWritten() const override;
 
@@ -30,6 +32,7 @@ class QtSerialTransport final : public QObject, public Transport {
   QSerialPort port_;
   TransportListener* listener_ = nullptr;
   std::uint64_t generation_ = 0;
+  bool failing_ = false;  // closed on an error the listener has not heard of yet
   int baudRate_ = 300;
 };
 
