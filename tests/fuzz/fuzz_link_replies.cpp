@@ -1,8 +1,9 @@
 // A configuration download and an events download through the link engine, over a fake TCP
 // channel on the simulated clock, against a panel whose answers the fuzzer's bytes shape:
-// dropped, sent twice, held past the time-out (never longer than twice it), corrupted, split,
-// merged with a packet nobody asked for, and interleaved with such packets. Whatever happens,
-// a transfer that reports success has stored exactly the panel's memory.
+// dropped, sent twice, held past the time-out (by less than two seconds), held until a later
+// request (up to half a minute), corrupted, split, merged with a packet nobody asked for,
+// and interleaved with such packets. Whatever happens, a transfer that reports success has
+// stored exactly the panel's memory.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -43,7 +44,8 @@ class Script {
 
 class FuzzPanel {
  public:
-  FuzzPanel(fakes::FakeTransport& tcp, Script& script) : tcp_(tcp), script_(script) {
+  FuzzPanel(fakes::FakeTransport& tcp, const fakes::SimulatedPump& pump, Script& script)
+      : tcp_(tcp), pump_(pump), script_(script) {
     for (std::size_t a = 0; a < memory.size(); ++a) {
       memory[a] = static_cast<std::uint8_t>(a * 7 + a / 251);
     }
@@ -95,7 +97,19 @@ class FuzzPanel {
     const std::uint8_t op = script_.next();
     const std::int64_t d = script_.next();
     constexpr std::int64_t kAnswerMs = 20;
-    switch (op % 10) {
+    if (held_ && --heldFor_ == 0) {
+      // An answer held back past every wait comes as this request's answer would (unless it
+      // is older than half a minute: then it never comes); this one's own answer follows it or
+      // is lost.
+      if (pump_.nowMs() - heldAtMs_ <= kLongestHoldMs) {
+        send(*held_, kAnswerMs);
+      }
+      held_.reset();
+      if (d % 2) {
+        return;
+      }
+    }
+    switch (op % 11) {
       case 1:  // lost
         return;
       case 2:  // twice, the copy right behind
@@ -134,6 +148,15 @@ class FuzzPanel {
       case 8:  // slow
         send(wire, kAnswerMs + 10 * d);
         return;
+      case 9:  // held back until one to four requests later, however long that takes
+        if (!held_) {
+          held_ = wire;
+          heldFor_ = 1 + static_cast<int>(d % 4);
+          heldAtMs_ = pump_.nowMs();
+          return;
+        }
+        send(wire, kAnswerMs);
+        return;
       default:
         send(wire, kAnswerMs);
         return;
@@ -141,18 +164,30 @@ class FuzzPanel {
   }
 
   fakes::FakeTransport& tcp_;
+  const fakes::SimulatedPump& pump_;
   Script& script_;
+  // A block whose answers stop fails within half a minute: a late answer older than that
+  // arrives when nothing of that block is known any more (see the link's owed answers).
+  static constexpr std::int64_t kLongestHoldMs = 30'000;
+  std::optional<Bytes> held_;  // an answer held back for heldFor_ more requests
+  int heldFor_ = 0;
+  std::int64_t heldAtMs_ = 0;
 };
 
-// With ZELVOX_FUZZ_TRACE set, the link's events go to standard error (to read a finding).
+// With ZELVOX_FUZZ_TRACE set, the link's events go to standard error with the simulated time
+// (to read a finding).
 struct StderrTrace final : link::LinkTrace {
+  explicit StderrTrace(const fakes::SimulatedPump& pump) : pump(pump) {}
+  const fakes::SimulatedPump& pump;
   bool on = std::getenv("ZELVOX_FUZZ_TRACE") != nullptr;
   bool eventsEnabled() const override { return on; }
   bool framesEnabled() const override { return on; }
-  void event(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
+  void event(const std::string& text) override {
+    std::fprintf(stderr, "%8lld %s\n", static_cast<long long>(pump.nowMs()), text.c_str());
+  }
   void frame(bool outgoing, std::span<const std::uint8_t> bytes,
              const std::vector<bool>&) override {
-    std::fprintf(stderr, "%s", outgoing ? ">>" : "<<");
+    std::fprintf(stderr, "%8lld %s", static_cast<long long>(pump.nowMs()), outgoing ? ">>" : "<<");
     for (std::uint8_t b : bytes) {
       std::fprintf(stderr, " %02X", b);
     }
@@ -180,9 +215,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fakes::FakeTransport tcp(pump, fakes::FakeTransport::Kind::Tcp);
   fakes::RecordingWindow window;
   fakes::RecordingHooks hooks;
-  StderrTrace trace;
+  StderrTrace trace(pump);
   image::ConfigImage image;
-  FuzzPanel panel(tcp, script);
+  FuzzPanel panel(tcp, pump, script);
   link::LinkSettings settings;
   settings.modemDisabled = "1";
   link::LinkEngine engine(link::LinkEngine::Dependencies{
@@ -205,6 +240,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   hooks.model = script.next() % 4;
   if (transfers.ConfigDownloadExecute()) {
+    if (trace.on) {
+      std::fprintf(stderr, "configuration downloaded\n");
+    }
     if (!same(transfers, panel, 0, 699) ||
         (hooks.model == 3 && !same(transfers, panel, 1024, 470))) {
       std::abort();

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine_rig.h"
 #include "link/panel_commands.h"
 
@@ -100,6 +102,48 @@ TEST(ReplyMatching, ABlockReadStoresOnlyAnswersToItsOwnRequests) {
   }
 }
 
+TEST(ReplyMatching, AnAnswerLaterThanAnyWaitIsNotStoredForTheBlockAskedWhenItComes) {
+  // The panel holds the answer to one block read back past the quiet line and the block's
+  // confirmed second read, and sends it while the next block is asked, whose own answer is
+  // lost. Answers carry no address: the held one looks like the next block's answer.
+  for (const bool modem : {false, true}) {
+    SCOPED_TRACE(modem ? "modem" : "tcp");
+    TransferRig t(modem);
+    t.rig.serial.bytesPerSecond = modem ? 30 : 0;
+    std::vector<std::uint16_t> asked;  // block addresses in the order first asked
+    std::optional<Bytes> held;
+    std::uint16_t heldAddress = 0;
+    bool sentLate = false;
+    t.panel->answer = [&](const Bytes& r) -> std::optional<Bytes> {
+      auto reply = t.memory.answer(r);
+      if (!reply || r[1] != link::command::MemoryRead) {
+        return reply;
+      }
+      const auto address = static_cast<std::uint16_t>(r[2] << 8 | r[3]);
+      if (std::find(asked.begin(), asked.end(), address) == asked.end()) {
+        asked.push_back(address);
+      }
+      if (!held && asked.size() == 4) {
+        held = reply;
+        heldAddress = address;
+        return std::nullopt;
+      }
+      if (held && !sentLate && address != heldAddress) {
+        sentLate = true;
+        t.panel->send(*held, t.panel->replyDelayMs);
+        return std::nullopt;
+      }
+      return reply;
+    };
+    const bool ok = t.rig.transfers->ReadBlock(2048, 1024);
+    ASSERT_TRUE(sentLate);
+    EXPECT_TRUE(ok);  // the link recovers from it
+    for (std::size_t a = 2048; ok && a < 3072; ++a) {
+      ASSERT_EQ(t.rig.image[a], t.memory.memory[a]) << a;
+    }
+  }
+}
+
 TEST(ReplyMatching, ACleanLineCostsNoExtraRead) {
   for (const bool modem : {false, true}) {
     SCOPED_TRACE(modem ? "modem" : "tcp");
@@ -110,8 +154,9 @@ TEST(ReplyMatching, ACleanLineCostsNoExtraRead) {
     EXPECT_EQ(t.rig.e().discardedReplies(), 0);
     EXPECT_EQ(t.rig.e().lineEvents(), 0);
     // No quiet-line wait: every request follows the answer before it at once.
-    const auto expected = static_cast<std::int64_t>(t.memory.reads.size() + 1) *
-                          (t.panel->replyDelayMs + 10) + (modem ? 60'000 : 0);
+    const auto expected =
+        static_cast<std::int64_t>(t.memory.reads.size() + 1) * (t.panel->replyDelayMs + 10) +
+        (modem ? 60'000 : 0);
     EXPECT_LT(t.rig.pump.nowMs() - started, expected);
   }
 }

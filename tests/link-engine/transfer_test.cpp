@@ -834,10 +834,11 @@ TEST(ResumedDownload, ReadsOnlyTheMissingBlocksAndTheCheckBlock) {
       ASSERT_EQ(t.rig.image[a], t.memory.memory[a]) << a;
     }
     EXPECT_TRUE(t.rig.window.notices.empty());
-    // Done: nothing is left to continue.
+    // Done: nothing is left to continue. (In the same session the blocks whose bytes repeat
+    // the one that went unanswered are confirmed: that answer may still come.)
     t.memory.reads.clear();
     ASSERT_TRUE(t.rig.transfers->ConfigDownloadExecute());
-    EXPECT_EQ(t.memory.reads.size(), 22u);
+    EXPECT_EQ(readBlocks(t.memory), all);
   }
 }
 

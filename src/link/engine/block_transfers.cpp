@@ -99,6 +99,7 @@ bool BlockTransfers::readBlocks(std::uint16_t address, bool verify) {
   eventsAtStart_ = engine_.strayPackets();
   std::int32_t i = 0;
   std::optional<Bytes> candidate;  // read after a line event, waiting for a second read to agree
+  bool candidateRead = false;      // the candidate came from a read of this pass
   while (i < plan_.BlockCount && failures_ < kMaxFailures) {
     if (engine_.transferCancelRequested()) {
       failures_ = kMaxFailures;
@@ -136,12 +137,17 @@ bool BlockTransfers::readBlocks(std::uint16_t address, bool verify) {
     engine_.settle();
     const bool clean = engine_.lineEvents() == events;
     if (!clean || engine_.confirmationNeeded() || verify) {
-      if (!candidate || *candidate != data) {
+      // An answer that repeats an owed one may be that one late: it agrees only with a read
+      // of this block, not with the first pass's copy.
+      const bool agrees =
+          candidate && *candidate == data && (candidateRead || !engine_.answerRepeatsOwed());
+      if (!agrees) {
         // The first read after a line event, or one that disagrees: one more read decides.
-        if (candidate) {
+        if (candidate && *candidate != data) {
           ++failures_;
         }
         candidate = data;
+        candidateRead = true;
         link.ProgressBytes = saved;
         continue;
       }
@@ -156,6 +162,7 @@ bool BlockTransfers::readBlocks(std::uint16_t address, bool verify) {
       setMirror(blockAddress + k, data[k]);
     }
     candidate.reset();
+    candidateRead = false;
     failures_ = 0;
     ++i;
   }

@@ -32,6 +32,10 @@ constexpr std::uint8_t kPhaseTarget = 12;
 constexpr std::int64_t kLineMarginMs = 50;
 constexpr std::int64_t kTxWatchStepMs = 20;
 constexpr std::int32_t kLateAnswerTicks = 20;
+// The answers of block reads that timed out are watched for this long (a minute), at most
+// this many at a time.
+constexpr std::int64_t kOwedTicks = 600;
+constexpr std::size_t kMaxOwedAnswers = 8;
 
 // The login's digit pairs: "502413" -> 0x5A 0x24 0x13 (a 0 digit is sent as 0xA).
 std::optional<std::array<std::uint8_t, 3>> passwordPairs(const std::string& password) {
@@ -394,6 +398,7 @@ void LinkEngine::SendPacket(bool countProgress) {
   markIncomingStale();
   link_.RxBuffer.fill(0);
   answer_.fill(0);
+  answerRepeatsOwed_ = false;
   appendChecksum(tx_);
   writePacket(tx_);
   Transport& channel = session_.TcpConnected ? tcp_ : serial_;
@@ -437,12 +442,48 @@ void LinkEngine::noteLineEvent() {
   confirmNeeded_ = true;
 }
 
+void LinkEngine::noteOwedAnswer() {
+  if (tx_.size() < 2 || tx_[1] != command::MemoryRead) {
+    return;
+  }
+  std::erase_if(owed_, [this](const OwedAnswer& o) { return o.request == tx_; });
+  if (owed_.size() == kMaxOwedAnswers) {
+    owed_.erase(owed_.begin());
+  }
+  owed_.push_back({tx_, {}, tickCount_});
+}
+
+bool LinkEngine::repeatsOwedAnswer() {
+  std::erase_if(owed_,
+                [this](const OwedAnswer& o) { return tickCount_ - o.sinceTick > kOwedTicks; });
+  const auto begin = link_.RxBuffer.begin();
+  const Bytes packet(begin, begin + link_.RxBuffer[0] + 1);
+  bool repeats = false;
+  for (OwedAnswer& o : owed_) {
+    if (o.request == tx_) {
+      o.answer = packet;  // the block read again (last: confirmed): its late answer is known
+    } else if (!o.answer.empty() && o.answer == packet) {
+      // Kept: the same bytes may still come as the late answer, when they could not be told
+      // from this block's own.
+      repeats = true;
+    }
+  }
+  return repeats;
+}
+
 void LinkEngine::packetJudged(ReplyState statusBefore, bool stale) {
   if (outstanding_ && !stale) {
     outstanding_ = false;
     answer_ = link_.RxBuffer;
     if (link_.LinkStatus != ReplyState::Good) {
       ++strayPackets_;
+    } else if (!owed_.empty() && repeatsOwedAnswer()) {
+      // Taken, but only as a candidate: the read it answers must be confirmed, and its own
+      // answer may be the one still to come.
+      answerRepeatsOwed_ = true;
+      noteOwedAnswer();
+      noteLineEvent();
+      traceEvent("resposta igual à de um pedido anterior sem resposta: bloco a confirmar");
     }
     return;
   }
@@ -497,6 +538,9 @@ bool LinkEngine::waitForReply(ReplyState waiting) {
   const bool good =
       link_.LinkStatus == ReplyState::Good && counters_.IdleTicks < counters_.ReplyTimeoutTicks;
   if (!good) {
+    if (linkUp()) {
+      noteOwedAnswer();  // no good answer came: the panel's may still be on its way
+    }
     noteLineEvent();
     traceEvent("sem resposta válida ao comando " + hex(ByteView(tx_).subspan(1, 1)));
   }
@@ -911,6 +955,7 @@ void LinkEngine::openSession() {
       transferCancel_ = false;
       quietNeeded_ = false;
       confirmNeeded_ = false;
+      owed_.clear();
       // A session starts with a fresh silence count: one that ended by the silence rule
       // leaves it above the limit, which would end the next session at its first tick.
       counters_.TcpIdleTicks = 0;

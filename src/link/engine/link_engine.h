@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "common/panel_firmware.h"
 #include "link/bytes.h"
@@ -129,7 +130,14 @@ class LinkEngine {
   // LinkStatus, and is counted. Discarded packets, bad answers and time-outs are line events:
   // after one, the next request waits for a quiet line (waitForQuietLine) and the next block
   // read must be confirmed by a second read that agrees.
+  // A block read that timed out leaves its answer owed: the panel may still send it, later
+  // than any quiet line waits for (for a minute, this link assumes). Once the block has been
+  // read again its answer is known, and a packet that repeats it while another block is asked
+  // is a line event, so that block is confirmed too rather than stored with the older block's
+  // bytes.
   std::int64_t discardedReplies() const { return discardedReplies_; }
+  // The last answer repeats an owed one: it is confirmed only by a read of its own.
+  bool answerRepeatsOwed() const { return answerRepeatsOwed_; }
   std::int64_t lineEvents() const { return lineEvents_; }
   // Packets that were not the answer they looked like: discarded ones and bad answers.
   std::int64_t strayPackets() const { return strayPackets_; }
@@ -270,6 +278,18 @@ class LinkEngine {
   bool frameStale_ = false;        // that packet began before the last request was sent
   bool tcpFrameStale_ = false;     // the TCP frame being reassembled began before it
   std::array<std::uint8_t, 1024> answer_{};  // RxBuffer as the last answer (or the send) left it
+  struct OwedAnswer {
+    Bytes request;  // as sent, checksum included
+    Bytes answer;   // length byte to the end of the data, once the block was read again
+    std::int64_t sinceTick = 0;
+  };
+  // A read that timed out: its answer is owed from now on (for a minute).
+  void noteOwedAnswer();
+  // The packet in RxBuffer answers the request outstanding: whether it repeats the known
+  // answer of another read that is owed. An answer to an owed read itself becomes its known one.
+  bool repeatsOwedAnswer();
+  std::vector<OwedAnswer> owed_;  // the latest block reads that timed out, oldest first
+  bool answerRepeatsOwed_ = false;
   std::int64_t discardedReplies_ = 0;
   std::int64_t lineEvents_ = 0;
   std::int64_t strayPackets_ = 0;
