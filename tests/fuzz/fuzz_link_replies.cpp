@@ -1,7 +1,7 @@
 // A configuration download and an events download through the link engine, over a fake TCP
 // channel on the simulated clock, against a panel whose answers the fuzzer's bytes shape:
 // dropped, sent twice, held past the time-out (by less than two seconds), held until a later
-// request (up to half a minute), corrupted, split, merged with a packet nobody asked for,
+// request (up to 50 seconds), corrupted, split, merged with a packet nobody asked for,
 // and interleaved with such packets. Whatever happens, a transfer that reports success has
 // stored exactly the panel's memory.
 #include <cstddef>
@@ -99,7 +99,7 @@ class FuzzPanel {
     constexpr std::int64_t kAnswerMs = 20;
     if (held_ && --heldFor_ == 0) {
       // An answer held back past every wait comes as this request's answer would (unless it
-      // is older than half a minute: then it never comes); this one's own answer follows it or
+      // is older than kLongestHoldMs: then it never comes); this one's own answer follows it or
       // is lost.
       if (pump_.nowMs() - heldAtMs_ <= kLongestHoldMs) {
         send(*held_, kAnswerMs);
@@ -166,9 +166,8 @@ class FuzzPanel {
   fakes::FakeTransport& tcp_;
   const fakes::SimulatedPump& pump_;
   Script& script_;
-  // A block whose answers stop fails within half a minute: a late answer older than that
-  // arrives when nothing of that block is known any more (see the link's owed answers).
-  static constexpr std::int64_t kLongestHoldMs = 30'000;
+  // The link watches for the late answers of a block for a minute (its owed answers).
+  static constexpr std::int64_t kLongestHoldMs = 50'000;
   std::optional<Bytes> held_;  // an answer held back for heldFor_ more requests
   int heldFor_ = 0;
   std::int64_t heldAtMs_ = 0;

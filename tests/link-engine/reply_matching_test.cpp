@@ -144,6 +144,50 @@ TEST(ReplyMatching, AnAnswerLaterThanAnyWaitIsNotStoredForTheBlockAskedWhenItCom
   }
 }
 
+TEST(ReplyMatching, ALateAnswerOfABlockThatNeverCameIsNotStoredForTheNextTransfer) {
+  // Every answer of one block comes damaged and its transfer fails; the good answer to its
+  // last request comes when the next transfer asks its second block (the first one confirms
+  // the line is clean again), whose own answer is lost.
+  for (const bool modem : {false, true}) {
+    SCOPED_TRACE(modem ? "modem" : "tcp");
+    TransferRig t(modem);
+    t.rig.serial.bytesPerSecond = modem ? 30 : 0;
+    bool failing = true;
+    std::optional<Bytes> held;
+    bool sentLate = false;
+    std::vector<std::uint16_t> asked;  // block addresses of the second transfer, first asked
+    t.panel->answer = [&](const Bytes& r) -> std::optional<Bytes> {
+      auto reply = t.memory.answer(r);
+      if (!reply || r[1] != link::command::MemoryRead) {
+        return reply;
+      }
+      if (failing) {
+        held = reply;
+        reply->back() ^= 0xFF;
+        return reply;
+      }
+      const auto address = static_cast<std::uint16_t>(r[2] << 8 | r[3]);
+      if (std::find(asked.begin(), asked.end(), address) == asked.end()) {
+        asked.push_back(address);
+      }
+      if (asked.size() == 2 && !sentLate) {
+        sentLate = true;
+        t.panel->send(*held, t.panel->replyDelayMs);
+        return std::nullopt;
+      }
+      return reply;
+    };
+    EXPECT_FALSE(t.rig.transfers->ReadBlock(2048, 256));
+    failing = false;
+    const bool ok = t.rig.transfers->ReadBlock(4096, 512);
+    ASSERT_TRUE(sentLate);
+    EXPECT_TRUE(ok);
+    for (std::size_t a = 4096; ok && a < 4608; ++a) {
+      ASSERT_EQ(t.rig.image[a], t.memory.memory[a]) << a;
+    }
+  }
+}
+
 TEST(ReplyMatching, ACleanLineCostsNoExtraRead) {
   for (const bool modem : {false, true}) {
     SCOPED_TRACE(modem ? "modem" : "tcp");

@@ -462,9 +462,10 @@ bool LinkEngine::repeatsOwedAnswer() {
   for (OwedAnswer& o : owed_) {
     if (o.request == tx_) {
       o.answer = packet;  // the block read again (last: confirmed): its late answer is known
-    } else if (!o.answer.empty() && o.answer == packet) {
-      // Kept: the same bytes may still come as the late answer, when they could not be told
-      // from this block's own.
+    } else if (o.answer.empty() ? o.request[4] + 1u == packet[0] : o.answer == packet) {
+      // A block not read again since (its transfer failed) may answer late with any bytes of
+      // its length. Kept either way: the same bytes may still come as the late answer, when
+      // they could not be told from this block's own.
       repeats = true;
     }
   }

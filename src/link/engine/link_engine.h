@@ -134,7 +134,7 @@ class LinkEngine {
   // than any quiet line waits for (for a minute, this link assumes). Once the block has been
   // read again its answer is known, and a packet that repeats it while another block is asked
   // is a line event, so that block is confirmed too rather than stored with the older block's
-  // bytes.
+  // bytes; until then any answer of the same length is.
   std::int64_t discardedReplies() const { return discardedReplies_; }
   // The last answer repeats an owed one: it is confirmed only by a read of its own.
   bool answerRepeatsOwed() const { return answerRepeatsOwed_; }
