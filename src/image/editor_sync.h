@@ -4,18 +4,14 @@
 #include <string>
 #include <string_view>
 
-#include "common/panel_firmware.h"
+#include "common/panel_session.h"
 #include "image/config_image.h"
 #include "image/editor_state.h"
 
 namespace zelvox::image {
 
 // The link state that steers how the image is shown and written.
-struct PanelSession {
-  bool Connected = false;
-  std::uint8_t PanelModel = 0;  // model code of the connected panel (0 = none seen)
-  std::uint8_t PanelFirmware = common::kOfflineFirmware;  // high nibble major, low nibble minor
-};
+using PanelSession = common::PanelSession;
 
 enum class UpdateStatus {
   Ok,

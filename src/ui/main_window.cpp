@@ -52,6 +52,9 @@
 namespace zelvox::ui {
 namespace {
 
+// The session of a window without a link: no panel, offline.
+constexpr image::PanelSession kOffline{};
+
 // The action list: name, category, caption, hint, icon index (-1 none), enabled at start.
 struct ActionSpec {
   const char* name;
@@ -146,7 +149,7 @@ FileKind codesKind() {
 }  // namespace
 
 MainWindow::MainWindow(Options options, QWidget* parent)
-    : QMainWindow(parent), options_(std::move(options)) {
+    : QMainWindow(parent), options_(std::move(options)), session_(&kOffline) {
   setObjectName(QStringLiteral("TForm1"));
   registerUiResources();
   setWindowIcon(QIcon(productPicturePath()));
@@ -163,8 +166,6 @@ MainWindow::~MainWindow() = default;
 void MainWindow::FormCreate() {
   setWindowTitle(fromUtf8(kMainWindowCaption));
 
-  // Link state: no panel seen, offline.
-  session_ = image::PanelSession{};
   setPageVisible("TabSheet7", false);
 
   for (const char* name : {"About", "CallPanel", "Configuration", "Exit", "OpenConfig",
@@ -185,8 +186,6 @@ void MainWindow::FormCreate() {
           .loadFactoryDefaults();
   // InitModem: the link engine opens and initialises the modem here when the
   // settings enable it.
-
-  session_.PanelFirmware = common::kOfflineFirmware;
 
   // The factory default configuration. The codes come from the factory
   // defaults, never from the stored access password.
@@ -437,14 +436,14 @@ void MainWindow::applyPresentation() {
   image::EditorPresentation& p = state_.presentation;
   // The connected panel's firmware decides what it can take; offline the firmware byte
   // passes every rule, so every feature is offered.
-  image::ApplyFirmwareRules(p, session_.PanelFirmware);
+  image::ApplyFirmwareRules(p, session().PanelFirmware);
   for (const image::FieldEntry& e : image::fieldCatalogue()) {
     presentEditor(e);
   }
   for (const char* page : {"TBSMonIP", "TBSEth", "TBSGPRS"}) {
     setPageVisible(page, p.networkPagesVisible);
   }
-  modelSelector_->setEnabled(!session_.Connected);
+  modelSelector_->setEnabled(!session().Connected);
   if (p.firstPageToFront) {
     PageControl1_->setCurrentIndex(0);
     p.firstPageToFront = false;
@@ -477,8 +476,12 @@ void MainWindow::presentEditor(const image::FieldEntry& e) {
   }
 }
 
+void MainWindow::setSessionSource(const image::PanelSession* session) {
+  session_ = session ? session : &kOffline;
+}
+
 void MainWindow::ShowEEPROM() {
-  image::ShowEEPROM(image_, state_, session_);
+  image::ShowEEPROM(image_, state_, session());
   showState();
 }
 
@@ -486,7 +489,7 @@ image::ConfigImage MainWindow::editorsImage(image::UpdateResult& result) {
   collectState();
   image::EditorState state = state_;
   image::ConfigImage image = image_;
-  result = image::UpdateEEPROM(state, image, session_);
+  result = image::UpdateEEPROM(state, image, session());
   messages::UpdateMessages(state.names, image);
   return image;
 }
@@ -498,7 +501,7 @@ QString MainWindow::askConfigSavePath() {
 image::UpdateResult MainWindow::UpdateEEPROM() {
   collectState();
   PageControl1_->setCurrentIndex(0);
-  image::UpdateResult result = image::UpdateEEPROM(state_, image_, session_);
+  image::UpdateResult result = image::UpdateEEPROM(state_, image_, session());
   if (result) {
     // The write-back refilled the account fields with the stored form of what was typed;
     // every other editor keeps what it shows.
@@ -599,7 +602,7 @@ void MainWindow::EventsDownloaded(std::span<const std::uint8_t> ring, std::uint8
 void MainWindow::ShowEvents() {
   eventsShown_ = true;
   if (auto* grid = PageControl1_->findChild<grids::EventsGrid*>(QStringLiteral("EventsGrid"))) {
-    grid->showEvents(events_, session_.PanelFirmware);
+    grid->showEvents(events_, session().PanelFirmware);
   }
 }
 
@@ -772,7 +775,7 @@ void MainWindow::ExitExecute() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (session_.Connected) {
+  if (session().Connected) {
     if (!windows_.TForm4 || windows_.TForm4->exec() != QDialog::Accepted) {
       event->ignore();
       return;

@@ -137,8 +137,11 @@ class MainWindow : public QMainWindow {
   image::ConfigImage& configImage() { return image_; }
   const image::EditorState& editorState() const { return state_; }
   image::EditorState& editorState() { return state_; }
-  const image::PanelSession& session() const { return session_; }
-  image::PanelSession& session() { return session_; }
+  // The connected panel as the link's session knows it (offline without one).
+  const image::PanelSession& session() const { return *session_; }
+  // The record the window reads the session from, owned by the link's session and
+  // living as long as it is set; null: offline. The window does not copy it.
+  void setSessionSource(const image::PanelSession* session);
   const events::EventBuffer& eventBuffer() const { return events_; }
   // Events downloaded from the panel (its ring and next-slot byte) into the list.
   void EventsDownloaded(std::span<const std::uint8_t> ring, std::uint8_t eventLogIndex);
@@ -201,7 +204,7 @@ class MainWindow : public QMainWindow {
 
   image::ConfigImage image_;
   image::EditorState state_;
-  image::PanelSession session_;
+  const image::PanelSession* session_;
   events::EventBuffer events_;
   events::CefStaging cefStaging_;
 

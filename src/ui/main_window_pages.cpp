@@ -129,7 +129,7 @@ void MainWindow::buildPage(int index) {
   }
   if (eventsShown_) {
     if (auto* grid = content->findChild<grids::EventsGrid*>(QStringLiteral("EventsGrid"))) {
-      grid->showEvents(events_, session_.PanelFirmware);
+      grid->showEvents(events_, session().PanelFirmware);
     }
   }
   nameControlsByTheirLabels(content);

@@ -52,6 +52,7 @@ class WindowTransferHooksTest : public ::testing::Test {
   }
 
   QTemporaryDir dir;
+  image::PanelSession panel;  // the session a test gives the window
   std::unique_ptr<ProgramWindows> program;
   online::OnlineMonitor monitor;
   std::unique_ptr<WindowTransferHooks> hooks;
@@ -110,7 +111,8 @@ TEST_F(WindowTransferHooksTest, ModelFollowsThePanelWhileEditsTheImageCannotTake
   }
   ASSERT_NE(account, nullptr);
   account->setText(QStringLiteral("GG00"));
-  main().session() = image::PanelSession{true, 0x1E, 0x20};
+  panel = image::PanelSession{true, 0x1E, 0x20};
+  main().setSessionSource(&panel);
 
   // The first status reply: the write-back stops at the account, the model follows.
   ASSERT_TRUE(hooks->UpdateEEPROM().has_value());

@@ -262,7 +262,8 @@ TEST_F(Editors, APageBuiltLateShowsTheRecordAsItIsThen) {
   for (std::size_t i = 0; i < 4; ++i) {
     window().configImage()[1171 + i] = static_cast<std::uint8_t>(i + 1);
   }
-  window().session() = image::PanelSession{true, 0x08, 0x12};
+  panel = image::PanelSession{true, 0x08, 0x12};
+  window().setSessionSource(&panel);
   window().ShowEEPROM();
   auto* entryA = find<SpinField>("SpinEdit2");
   entryA->setValue(77);
@@ -320,9 +321,10 @@ TEST_F(Editors, ConnectedFirmwareRulesOutliveARenderOfTheImage) {
     bool offered;
   } cases[] = {{true, 0x12, false}, {true, 0x13, true}, {false, 0x90, true}};
   auto* dtmf = find<QWidget>("SEDTMFLevel");
+  window().setSessionSource(&panel);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.firmware);
-    window().session() = image::PanelSession{c.connected, 0x08, c.firmware};
+    panel = image::PanelSession{c.connected, 0x08, c.firmware};
     window().ShowEEPROM();
     EXPECT_EQ(find<QWidget>("CLBEventosHabOpen")->isEnabled(), c.offered);
     EXPECT_EQ(find<QWidget>("CLBEventosHabClose")->isEnabled(), c.offered);

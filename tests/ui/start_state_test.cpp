@@ -232,7 +232,8 @@ TEST_F(StartState, ExitClosesTheWindowWhenOffline) {
 }
 
 TEST_F(StartState, CloseWhileConnectedAsksFirst) {
-  window().session().Connected = true;
+  panel.Connected = true;
+  window().setSessionSource(&panel);
   closeNextModal();  // the question is dismissed: "Cancelar"
   window().ExitExecute();
   EXPECT_TRUE(window().isVisible());

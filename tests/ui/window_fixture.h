@@ -85,6 +85,9 @@ class WindowFixture : public ::testing::Test {
   QStringList askedKinds;    // suffix of every file kind asked for
   QStringList askedFolders;  // the folder each ask started in
   QString modalText;
+  // A session record a test can give the window in place of a link's:
+  // window().setSessionSource(&panel).
+  image::PanelSession panel;
 
  private:
   QTemporaryDir dir_;

@@ -4,7 +4,7 @@ namespace zelvox::cli {
 
 CliTransferHooks::CliTransferHooks(image::ConfigImage& image, online::OnlineMonitor& monitor,
                                    std::function<int()> panelModelIndex,
-                                   std::function<image::PanelSession()> session)
+                                   std::function<const image::PanelSession&()> session)
     : image_(image),
       monitor_(monitor),
       panelModelIndex_(std::move(panelModelIndex)),

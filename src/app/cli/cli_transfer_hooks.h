@@ -23,7 +23,7 @@ class CliTransferHooks final : public link::TransferHooks {
  public:
   CliTransferHooks(image::ConfigImage& image, online::OnlineMonitor& monitor,
                    std::function<int()> panelModelIndex,
-                   std::function<image::PanelSession()> session);
+                   std::function<const image::PanelSession&()> session);
 
   int modelIndex() override { return panelModelIndex_(); }
   std::optional<std::string> UpdateEEPROM() override;
@@ -45,7 +45,7 @@ class CliTransferHooks final : public link::TransferHooks {
   image::ConfigImage& image_;
   online::OnlineMonitor& monitor_;
   std::function<int()> panelModelIndex_;
-  std::function<image::PanelSession()> session_;
+  std::function<const image::PanelSession&()> session_;
   std::optional<events::EventBuffer> events_;
 };
 

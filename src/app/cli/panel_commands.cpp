@@ -142,7 +142,7 @@ class PanelRun {
                                                [] { return link::LocalReceiverAddress(); }}),
         hooks_(
             image_, monitor_, [this] { return panelModelIndex(); },
-            [this] { return panelSession(); }),
+            [this]() -> const image::PanelSession& { return panelSession(); }),
         transfers_(engine_, hooks_, image_),
         online_(engine_, monitor_, hooks_, [this] { window_.setOnlinePage(true); }),
         archive_(archiveFor(line)) {
@@ -343,10 +343,7 @@ class PanelRun {
     return window_.notices().empty() ? std::string{} : window_.notices().back();
   }
 
-  image::PanelSession panelSession() const {
-    const link::SessionState& s = engine_.session();
-    return {s.Connected, s.PanelModel, s.PanelFirmware};
-  }
+  const image::PanelSession& panelSession() const { return engine_.session(); }
 
   int panelModelIndex() const {
     return image::modelIndexForCode(engine_.session().PanelModel).value_or(0);

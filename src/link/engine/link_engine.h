@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common/panel_firmware.h"
+#include "common/panel_session.h"
 #include "link/bytes.h"
 #include "link/engine/event_pump.h"
 #include "link/engine/link_settings.h"
@@ -32,8 +32,9 @@ struct LinkCounters {
   std::int32_t ProgressTotal = 0;  // with LinkState::ProgressBytes: the status bar's progress
 };
 
-struct SessionState {
-  bool Connected = false;
+// The session's state; its panel part (Connected, PanelModel, PanelFirmware) is the one
+// record of the connected panel, which the window and the image rules read.
+struct SessionState : common::PanelSession {
   bool Disconnecting = false;
   bool CancelRequested = false;
   bool TcpConnected = false;
@@ -42,8 +43,6 @@ struct SessionState {
   bool ModemReady = false;
   std::string PanelPassword = "502413";
   std::uint8_t RelayMedium = 0;
-  std::uint8_t PanelModel = 0;
-  std::uint8_t PanelFirmware = common::kOfflineFirmware;
   std::string LocalIP;
   // Counts the sessions opened: what one session learnt of the panel's memory
   // is not taken for the next one's.

@@ -112,9 +112,10 @@ std::optional<archive::PanelKey> PanelTransfers::panelKey() const {
   return std::nullopt;
 }
 
-void PanelTransfers::sessionChanged(bool connected) {
-  if (connected != connected_) {
-    connected_ = connected;
+void PanelTransfers::forgetOtherSessions() {
+  const std::uint32_t serial = engine_.session().SessionSerial;
+  if (serial != knownSession_) {
+    knownSession_ = serial;
     knownConfig_ = knownMessages_ = knownCodes_ = false;
   }
 }
@@ -137,6 +138,7 @@ void PanelTransfers::keepImage(archive::EntryKind kind) {
 }
 
 void PanelTransfers::learn(Part part, const image::ConfigImage& image) {
+  forgetOtherSessions();
   copyRanges(rangesOf(part, image::modelIndexForCode(engine_.session().PanelModel).value_or(0)),
              image, known_);
   (part == Part::Config     ? knownConfig_
@@ -199,6 +201,7 @@ bool PanelTransfers::modelAllowsUpload() {
 bool PanelTransfers::confirmUpload(Part part, const image::ConfigImage& sent) {
   const PartTexts texts = textsOf(part);
   const int model = image::modelIndexForCode(engine_.session().PanelModel).value_or(0);
+  forgetOtherSessions();
   const bool inSession = part == Part::Config     ? knownConfig_
                          : part == Part::Messages ? knownMessages_
                                                   : knownCodes_;

@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include <cstdint>
 #include <optional>
 #include <span>
 
@@ -48,9 +49,6 @@ class PanelTransfers : public QObject {
   // "Histórico do painel...".
   void PanelHistoryExecute();
 
-  // The session opened or ended: what this session knew of the panel is forgotten.
-  void sessionChanged(bool connected);
-
   // The archive key of the route of the session (the last connect request).
   std::optional<archive::PanelKey> panelKey() const;
   const archive::PanelArchive& archive() const { return archive_; }
@@ -62,13 +60,15 @@ class PanelTransfers : public QObject {
   void keep(archive::EntryKind kind, std::span<const std::uint8_t> bytes);
   void keepImage(archive::EntryKind kind);
   void learn(Part part, const image::ConfigImage& image);
+  // What an earlier session learnt of its panel is forgotten once another session opened.
+  void forgetOtherSessions();
 
   MainWindow& main_;
   link::LinkEngine& engine_;
   link::BlockTransfers& transfers_;
   archive::PanelArchive archive_;
-  bool connected_ = false;
-  // What the panel holds as far as this session saw it, per part.
+  // What the panel holds as far as the session `knownSession_` saw it, per part.
+  std::uint32_t knownSession_ = 0;
   image::ConfigImage known_;
   bool knownConfig_ = false;
   bool knownMessages_ = false;

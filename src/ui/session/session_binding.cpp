@@ -199,15 +199,15 @@ SessionBinding::SessionBinding(MainWindow& main, Options options, Dependencies d
     if (dtmfLabel) {
       dtmfLabel->setEnabled(page.LDTMFLevelEnabled);
     }
-    syncWindowSession();
   });
   p.engine->setPollCycle(p.painting.get());
   p.pump.setTickHandler([this] { parts_->engine->OnlineTimerTimer(); });
-  p.hooks.setBeforeEditors([this] { syncWindowSession(); });
+
+  // The window reads the engine's record of the connected panel.
+  main.setSessionSource(&p.engine->session());
 
   wireActions();
   main.installEventFilter(this);
-  syncWindowSession();
   if (p.options.initModemAtStart) {
     p.pump.post([this] { parts_->engine->InitModem(); });
   }
@@ -215,6 +215,7 @@ SessionBinding::SessionBinding(MainWindow& main, Options options, Dependencies d
 
 SessionBinding::~SessionBinding() {
   main_.removeEventFilter(this);
+  main_.setSessionSource(nullptr);
   Parts& p = *parts_;
   p.engine->setPollCycle(nullptr);
   p.engine->FormDestroy();
@@ -308,22 +309,12 @@ void SessionBinding::wireActions() {
   button("UpCodEv", [this] { parts_->panel->UpCodEvClick(); });
 }
 
-void SessionBinding::syncWindowSession() {
-  const link::SessionState& s = parts_->engine->session();
-  image::PanelSession& w = main_.session();
-  w.Connected = s.Connected;
-  w.PanelModel = s.PanelModel;
-  w.PanelFirmware = s.PanelFirmware;
-  parts_->panel->sessionChanged(s.Connected);
-}
-
 bool SessionBinding::eventFilter(QObject* watched, QEvent* event) {
   if (watched == &main_ && event->type() == QEvent::Close) {
     if (!parts_->engine->FormCloseQuery()) {
       event->ignore();
       return true;
     }
-    syncWindowSession();  // the session is closed now; the window's own close goes on
   }
   return QObject::eventFilter(watched, event);
 }

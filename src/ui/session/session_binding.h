@@ -80,7 +80,6 @@ class SessionBinding : public QObject {
   struct Parts;
   SettingsDialogHost settingsHost();
   void wireActions();
-  void syncWindowSession();
 
   MainWindow& main_;
   std::unique_ptr<Parts> parts_;

@@ -22,9 +22,6 @@ int WindowTransferHooks::modelIndex() {
 }
 
 std::optional<std::string> WindowTransferHooks::UpdateEEPROM() {
-  if (beforeEditors_) {
-    beforeEditors_();
-  }
   const image::UpdateResult result = main_.UpdateEEPROM();
   if (result) {
     return std::nullopt;
@@ -33,16 +30,10 @@ std::optional<std::string> WindowTransferHooks::UpdateEEPROM() {
 }
 
 void WindowTransferHooks::ShowEEPROM() {
-  if (beforeEditors_) {
-    beforeEditors_();
-  }
   main_.ShowEEPROM();
 }
 
 void WindowTransferHooks::followPanelModel() {
-  if (beforeEditors_) {
-    beforeEditors_();
-  }
   // The record holds what the editors showed (UpdateEEPROM read them); only the model
   // selector and its profile change before it is shown again.
   if (image::FollowPanelModel(main_.configImage(), main_.editorState(), main_.session())) {

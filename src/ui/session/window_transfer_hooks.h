@@ -20,9 +20,6 @@ class WindowTransferHooks final : public link::TransferHooks {
  public:
   WindowTransferHooks(MainWindow& main, online::OnlineMonitor& monitor);
 
-  // Runs before the editors are read or shown, so that they follow the connected panel.
-  void setBeforeEditors(std::function<void()> fn) { beforeEditors_ = std::move(fn); }
-
   int modelIndex() override;
   std::optional<std::string> UpdateEEPROM() override;
   void ShowEEPROM() override;
@@ -40,7 +37,6 @@ class WindowTransferHooks final : public link::TransferHooks {
  private:
   MainWindow& main_;
   online::OnlineMonitor& monitor_;
-  std::function<void()> beforeEditors_;
 };
 
 }  // namespace zelvox::ui::session
