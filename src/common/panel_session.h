@@ -13,6 +13,7 @@ struct PanelSession {
   bool Connected = false;
   std::uint8_t PanelModel = 0;  // model code of the connected panel (0 = none seen)
   std::uint8_t PanelFirmware = kOfflineFirmware;  // high nibble major, low nibble minor
+  friend bool operator==(const PanelSession&, const PanelSession&) = default;
 };
 
 // What the session's panel offers: the connected panel's firmware rules, every

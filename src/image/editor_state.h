@@ -34,10 +34,6 @@ struct EditorPresentation {
   bool ChkBoxSobrecargaAuxEnabled = false;
   std::span<const std::string_view> RadioGroup4Items;  // reporting mode list of the model
   bool RadioGroup5Enabled = true;                      // sensor wiring selector
-  bool CLBEventosHabOpenEnabled = true;
-  bool CLBEventosHabCloseEnabled = true;
-  bool SEDTMFLevelVisible = true;     // hidden (label disabled) below firmware 1.3
-  bool onlinePgmSirenVisible = true;  // online PGM and siren group, hidden below 1.2
   // Set by ShowEEPROM and UpdateEEPROM: bring the "Geral 1" page to the front.
   // The window clears it once it has done so.
   bool firstPageToFront = false;

@@ -267,14 +267,6 @@ bool FollowPanelModel(const ConfigImage& image, EditorState& state, const PanelS
   return true;
 }
 
-void ApplyFirmwareRules(EditorPresentation& presentation, std::uint8_t panelFirmware) {
-  const common::FirmwareFeatures features = common::firmwareFeatures(panelFirmware);
-  presentation.CLBEventosHabOpenEnabled = features.eventLists;
-  presentation.CLBEventosHabCloseEnabled = features.eventLists;
-  presentation.SEDTMFLevelVisible = features.dtmfLevel;
-  presentation.onlinePgmSirenVisible = features.onlineOutputs;
-}
-
 void ShowEEPROM(ConfigImage& image, EditorState& s, const PanelSession& session) {
   s.presentation.firstPageToFront = true;
 
@@ -283,8 +275,6 @@ void ShowEEPROM(ConfigImage& image, EditorState& s, const PanelSession& session)
       s.RadioGroup_modelo_KVR = *index;
   } else {
     showField(modelSelectorField(), image, s);
-    s.presentation.CLBEventosHabOpenEnabled = true;
-    s.presentation.CLBEventosHabCloseEnabled = true;
   }
   s.presentation.RadioGroup5Enabled = true;
 

@@ -60,9 +60,4 @@ bool FollowPanelModel(const ConfigImage& image, EditorState& state, const PanelS
 // written (see UpdateEEPROM) and must not be sent.
 UpdateResult WriteBackForUpload(ConfigImage& image, const PanelSession& session);
 
-// Presentation rules of the connected panel's firmware, applied on the first
-// status reply of a session: below 1.3 the event lists are disabled and the DTMF
-// level is hidden; below 1.2 the online PGM and siren group is hidden.
-void ApplyFirmwareRules(EditorPresentation& presentation, std::uint8_t panelFirmware);
-
 }  // namespace zelvox::image

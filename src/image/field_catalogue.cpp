@@ -74,6 +74,7 @@ const std::array kCatalogue{
                .codec = C::Model,
                .items = kModelCaptions,
                .editor = E::Radios,
+               .rule = R::PanelModel,
                .stage = UpdateStage::BeforeAccounts,
                .columns = 2,
                .number = &S::RadioGroup_modelo_KVR},
@@ -446,6 +447,7 @@ bool isPresentationRule(FieldRule rule) {
     case R::SecondPgm:
     case R::AuxOverload:
     case R::SensorWiring:
+    case R::PanelModel:
     case R::EventLists:
     case R::DtmfLevel:
       return true;
@@ -454,7 +456,9 @@ bool isPresentationRule(FieldRule rule) {
   }
 }
 
-FieldAvailability fieldAvailability(const FieldEntry& e, const EditorPresentation& p) {
+FieldAvailability fieldAvailability(const FieldEntry& e, const EditorPresentation& p,
+                                    const common::PanelSession& session) {
+  const common::FirmwareFeatures panel = common::firmwareFeatures(session);
   switch (e.rule) {
     case R::SecondPgm:
       return {true, p.pgm2Enabled, true};
@@ -462,13 +466,12 @@ FieldAvailability fieldAvailability(const FieldEntry& e, const EditorPresentatio
       return {true, p.ChkBoxSobrecargaAuxEnabled, true};
     case R::SensorWiring:
       return {true, p.RadioGroup5Enabled, true};
+    case R::PanelModel:
+      return {true, !session.Connected, true};
     case R::EventLists:
-      return {true,
-              e.check == &checkAt<&S::CLBEventosHabClose> ? p.CLBEventosHabCloseEnabled
-                                                          : p.CLBEventosHabOpenEnabled,
-              true};
+      return {true, panel.eventLists, true};
     case R::DtmfLevel:
-      return {p.SEDTMFLevelVisible, true, p.SEDTMFLevelVisible};
+      return {panel.dtmfLevel, true, panel.dtmfLevel};
     default:
       return {};
   }

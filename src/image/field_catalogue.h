@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/panel_session.h"
 #include "image/codecs.h"
 #include "image/config_image.h"
 #include "image/editor_state.h"
@@ -87,8 +88,9 @@ enum class FieldRule : std::uint8_t {
   SecondPgm,          // enabled only on models with a second PGM output
   AuxOverload,        // enabled only on models that sense the auxiliary output
   SensorWiring,       // enabled while the sensor wiring can be chosen
-  EventLists,         // disabled below firmware 1.3
-  DtmfLevel,          // hidden below firmware 1.3, its label disabled
+  PanelModel,         // fixed (disabled) while a panel is connected: its model rules
+  EventLists,         // disabled while a panel below firmware 1.3 is connected
+  DtmfLevel,          // hidden while a panel below firmware 1.3 is connected, its label disabled
   EntryTime,          // written as at least 1 to firmware below 1.2
   ReportModes,        // the item list is the selected model's reporting modes
   ShownWhileFlagSet,  // shown only while the field's flag (`flag`) is set
@@ -164,15 +166,18 @@ FieldSpan fieldSpan(const FieldEntry& entry);
 std::span<const std::string_view> fieldItems(const FieldEntry& entry, const EditorState& state);
 
 // Whether the editor of an entry (and its caption label) is shown and enabled
-// under a presentation. Only entries whose rule is a presentation rule follow it;
-// the others keep what their page gives them.
+// under a presentation (the selected model's) and the session (the connected
+// panel's model and firmware). Only entries whose rule is a presentation rule
+// follow them; the others keep what their page gives them.
 struct FieldAvailability {
   bool visible = true;
   bool enabled = true;
   bool labelEnabled = true;
+  friend bool operator==(const FieldAvailability&, const FieldAvailability&) = default;
 };
 bool isPresentationRule(FieldRule rule);
-FieldAvailability fieldAvailability(const FieldEntry& entry, const EditorPresentation& p);
+FieldAvailability fieldAvailability(const FieldEntry& entry, const EditorPresentation& p,
+                                    const common::PanelSession& session);
 
 // Image -> record and record -> image for one entry. showField may normalise the
 // image (an invalid auto-arm time); updateField returns false when the value

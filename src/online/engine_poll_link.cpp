@@ -30,7 +30,7 @@ void EnginePollLink::refreshOnlinePage() {
   const auto& session = engine_.session();
   monitor_.RefreshOnlinePage({session.Connected,
                               engine_.window().onlinePageActive() && TransfersIdle(),
-                              session.PanelModel, session.PanelFirmware});
+                              session.PanelModel});
 }
 
 bool EnginePollLink::TransfersIdle() const {
@@ -102,11 +102,6 @@ void EnginePollLink::ShowTransferCommands() {
        {Control::BtnDwnloadMsgs, Control::ActSendMessages, Control::DownCodEve, Control::UpCodEv}) {
     engine_.setEnabled(control, true);
   }
-}
-
-void EnginePollLink::SetEventListsEnabled(bool enabled) {
-  engine_.setEnabled(Control::CLBEventosHabOpen, enabled);
-  engine_.setEnabled(Control::CLBEventosHabClose, enabled);
 }
 
 void EnginePollLink::ShowNotice(const std::string& text) {

@@ -46,7 +46,6 @@ class EnginePollLink final : public link::PollCycle, public PollLink {
       std::span<const std::uint8_t> request) override;
   void RefreshEditorsFromImage() override;
   void ShowTransferCommands() override;
-  void SetEventListsEnabled(bool enabled) override;
   void ShowNotice(const std::string& text) override;
   void ActivateOnlinePage() override;
   bool RequestsCanBeTaken() const override;

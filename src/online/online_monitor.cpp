@@ -147,16 +147,9 @@ void OnlineMonitor::FirstStatus(PollLink& host, std::span<const std::uint8_t> da
   host.RefreshEditorsFromImage();
   host.ShowTransferCommands();
   host.SetSessionPhase(kMonitoringPhase);
-  host.SetEventListsEnabled(common::firmwareFeatures(firmware).eventLists);
 }
 
 void OnlineMonitor::RefreshOnlinePage(const RefreshContext& context) {
-  // Offline every feature is offered, so that offline editing is not limited by the last
-  // panel's firmware.
-  const bool dtmfLevel =
-      !context.connected || common::firmwareFeatures(context.panelFirmware).dtmfLevel;
-  page_.SEDTMFLevelVisible = dtmfLevel;
-  page_.LDTMFLevelEnabled = dtmfLevel;
   if (!context.connected) {
     DropQueuedRequests();
     return;

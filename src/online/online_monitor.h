@@ -21,7 +21,6 @@ struct RefreshContext {
   bool connected = false;
   bool pageShown = false;  // the Online page is active and no block transfer runs
   std::uint8_t panelModel = 0;
-  std::uint8_t panelFirmware = kFirmwareOffline;
 };
 
 // The computer's local date and time now.
@@ -52,8 +51,7 @@ class OnlineMonitor {
   bool PollCycleRunning() const { return cycleRunning_; }
 
   // The tick's page refresh: the blink on every Online tick and, once every ten of them, the
-  // clock pickers, the trouble list, the PGM 2 controls and the arm selector; on every tick
-  // the firmware-gated DTMF level controls. An offline tick drops the commands still queued:
+  // clock pickers, the trouble list, the PGM 2 controls and the arm selector. An offline tick drops the commands still queued:
   // a command left over from a session that ended must not reach the next panel (arm/disarm
   // acts from the panel's current state), and their buttons come back.
   void RefreshOnlinePage(const RefreshContext& context);

@@ -108,10 +108,6 @@ struct OnlinePageState {
 
   // Trouble list SGShowTrouble: rows 0..3 visible, row 5 is always the current row.
   std::array<std::string, kTroubleRows> SGShowTrouble{};
-
-  // Version-gated controls on the communication page: the DTMF level editor and its label.
-  bool SEDTMFLevelVisible = true;
-  bool LDTMFLevelEnabled = true;
 };
 
 }  // namespace zelvox::online

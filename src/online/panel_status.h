@@ -4,8 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "common/panel_firmware.h"
-
 namespace zelvox::online {
 
 inline constexpr int kZoneCount = 48;      // zones the status reply can report
@@ -19,9 +17,6 @@ inline constexpr std::uint8_t kModel508RF = 0x08;
 inline constexpr std::uint8_t kModel510 = 0x10;
 inline constexpr std::uint8_t kModel518 = 0x18;
 inline constexpr std::uint8_t kModel518NE = 0x1E;
-
-// Firmware byte while no panel is connected: it passes every firmware test.
-inline constexpr std::uint8_t kFirmwareOffline = common::kOfflineFirmware;
 
 // Zone z (0-based) is bit z % 8 of byte z / 8.
 using ZoneBits = std::array<std::uint8_t, 6>;

@@ -23,7 +23,8 @@ class PollLink {
   // of a session and while offline; the model of the last session (0 before any).
   virtual std::uint8_t PanelModel() const = 0;
   virtual std::uint8_t PanelFirmware() const = 0;
-  // Fixes the panel's model and firmware for the rest of the session.
+  // Fixes the panel's model and firmware for the rest of the session; the window applies
+  // their rules (event lists, DTMF level, model selector) from the session's record.
   virtual void SetPanelIdentity(std::uint8_t model, std::uint8_t firmware) = 0;
 
   // Counters of the session timer.
@@ -46,8 +47,6 @@ class PollLink {
   // The first status reply of a session: shows the three transfer actions and enables the
   // message and event-code transfer buttons.
   virtual void ShowTransferCommands() = 0;
-  // Enables or disables the two event-enable lists (CLBEventosHabOpen, CLBEventosHabClose).
-  virtual void SetEventListsEnabled(bool enabled) = 0;
 
   // The modal notice box (UTF-8 text); returns when the user closed it.
   virtual void ShowNotice(const std::string& text) = 0;

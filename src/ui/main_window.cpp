@@ -434,16 +434,12 @@ void MainWindow::collectState() {
 
 void MainWindow::applyPresentation() {
   image::EditorPresentation& p = state_.presentation;
-  // The connected panel's firmware decides what it can take; offline the firmware byte
-  // passes every rule, so every feature is offered.
-  image::ApplyFirmwareRules(p, session().PanelFirmware);
   for (const image::FieldEntry& e : image::fieldCatalogue()) {
     presentEditor(e);
   }
   for (const char* page : {"TBSMonIP", "TBSEth", "TBSGPRS"}) {
     setPageVisible(page, p.networkPagesVisible);
   }
-  modelSelector_->setEnabled(!session().Connected);
   if (p.firstPageToFront) {
     PageControl1_->setCurrentIndex(0);
     p.firstPageToFront = false;
@@ -451,22 +447,11 @@ void MainWindow::applyPresentation() {
 }
 
 void MainWindow::presentEditor(const image::FieldEntry& e) {
-  const image::EditorPresentation& p = state_.presentation;
-  QWidget* editor = fields_.built(e);
-  if (!editor) {
+  applyFieldRule(e);
+  if (e.rule != image::FieldRule::ReportModes) {
     return;
   }
-  if (image::isPresentationRule(e.rule)) {
-    const image::FieldAvailability a = image::fieldAvailability(e, p);
-    editor->setEnabled(a.enabled);
-    if (editor->isVisibleTo(editor->parentWidget()) != a.visible) {
-      editor->setVisible(a.visible);
-    }
-    if (QLabel* label = fields_.builtLabel(e)) {
-      label->setEnabled(a.labelEnabled);
-    }
-  } else if (e.rule == image::FieldRule::ReportModes) {
-    auto* modes = static_cast<RadioGroup*>(editor);
+  if (auto* modes = static_cast<RadioGroup*>(fields_.built(e))) {
     QStringList items;
     for (std::string_view item : image::fieldItems(e, state_)) {
       items << fromCp1252(item);
@@ -476,8 +461,36 @@ void MainWindow::presentEditor(const image::FieldEntry& e) {
   }
 }
 
+void MainWindow::applyFieldRule(const image::FieldEntry& e) {
+  // The rules of the selected model (the presentation) and of the connected panel (the
+  // session), as the catalogue states them.
+  QWidget* editor = fields_.built(e);
+  if (!editor || !image::isPresentationRule(e.rule)) {
+    return;
+  }
+  const image::FieldAvailability a = image::fieldAvailability(e, state_.presentation, session());
+  editor->setEnabled(a.enabled);
+  if (editor->isVisibleTo(editor->parentWidget()) != a.visible) {
+    editor->setVisible(a.visible);
+  }
+  if (QLabel* label = fields_.builtLabel(e)) {
+    label->setEnabled(a.labelEnabled);
+  }
+}
+
+void MainWindow::applyFieldRules() {
+  for (const image::FieldEntry& e : image::fieldCatalogue()) {
+    applyFieldRule(e);
+  }
+}
+
 void MainWindow::setSessionSource(const image::PanelSession* session) {
   session_ = session ? session : &kOffline;
+  applyFieldRules();
+}
+
+void MainWindow::panelSessionChanged() {
+  applyFieldRules();
 }
 
 void MainWindow::ShowEEPROM() {

@@ -142,6 +142,9 @@ class MainWindow : public QMainWindow {
   // The record the window reads the session from, owned by the link's session and
   // living as long as it is set; null: offline. The window does not copy it.
   void setSessionSource(const image::PanelSession* session);
+  // The session's record changed (a session opened or ended, the panel's model and
+  // firmware became known): the editors follow the connected panel's rules.
+  void panelSessionChanged();
   const events::EventBuffer& eventBuffer() const { return events_; }
   // Events downloaded from the panel (its ring and next-slot byte) into the list.
   void EventsDownloaded(std::span<const std::uint8_t> ring, std::uint8_t eventLogIndex);
@@ -188,6 +191,8 @@ class MainWindow : public QMainWindow {
   void showState();
   void collectState();
   void applyPresentation();
+  void applyFieldRule(const image::FieldEntry& entry);
+  void applyFieldRules();
   void RadioGroup_modelo_KVRClick(int index);
   void CLBEventosHabOpenClick();
   void PageControl1Change(int index);

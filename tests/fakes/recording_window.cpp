@@ -1,5 +1,7 @@
 #include "fakes/recording_window.h"
 
+#include <cstdio>
+
 namespace zelvox::fakes {
 
 namespace {
@@ -30,6 +32,15 @@ void RecordingWindow::controlChanged(link::Control control, const link::ControlS
   calls.push_back("control " + std::to_string(static_cast<int>(control)) +
                   (state.visible ? " visible" : " hidden") +
                   (state.enabled ? " enabled" : " disabled"));
+}
+
+void RecordingWindow::sessionChanged(const common::PanelSession& session) {
+  sessions.push_back(session);
+  char text[48];
+  std::snprintf(text, sizeof text, "session: %s 0x%02X 0x%02X",
+                session.Connected ? "connected" : "offline", session.PanelModel,
+                session.PanelFirmware);
+  calls.emplace_back(text);
 }
 
 void RecordingWindow::statusText(link::StatusPanel panel, const std::string& text) {

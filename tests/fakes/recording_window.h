@@ -10,7 +10,8 @@
 //   EXPECT_EQ(window.notices, (std::vector<std::string>{"Não foi possível ..."}));
 //   EXPECT_EQ(window.control(Control::ConfigDownload).enabled, false);
 // `calls` holds one line per call in order ("notice: ...", "status 0: Pronto",
-// "callpanel: Desconectar 10 enabled"), for tests that check a sequence.
+// "callpanel: Desconectar 10 enabled", "session: connected 0x18 0x11"), for tests that
+// check a sequence.
 
 #include <array>
 #include <deque>
@@ -29,6 +30,7 @@ class RecordingWindow final : public link::LinkWindow {
  public:
   void callPanelChanged(const link::CallPanelState& state) override;
   void controlChanged(link::Control control, const link::ControlState& state) override;
+  void sessionChanged(const common::PanelSession& session) override;
   void statusText(link::StatusPanel panel, const std::string& text) override;
   void repaintStatusBar(std::int32_t progressBytes, std::int32_t progressTotal) override;
   void showNotice(const std::string& text) override;
@@ -57,6 +59,9 @@ class RecordingWindow final : public link::LinkWindow {
   std::vector<std::string> portErrors;
   std::vector<link::ConnectDialogSetup> dialogs;
   link::CallPanelState callPanel;
+  std::vector<common::PanelSession> sessions;  // every session record told, in order
+  // The session as last told (offline before any).
+  common::PanelSession session() const { return sessions.empty() ? common::PanelSession{} : sessions.back(); }
   std::array<link::ControlState, static_cast<std::size_t>(link::Control::Count)> controls{};
   std::map<int, std::string> statusTexts;
   int firstPageShown = 0;

@@ -6,6 +6,7 @@
 
 #include "image/editor_state.h"
 #include "image/editor_sync.h"
+#include "image/field_catalogue.h"
 #include "image/model_table.h"
 
 namespace zelvox::image {
@@ -209,34 +210,36 @@ TEST(ModelProfile, ZonesOutsideTheSelectedModelKeepTheirBits) {
   EXPECT_EQ(image.model, 3);
 }
 
-TEST(FirmwareRules, PresentationByFirmware) {
+// The connected panel's rules over the editors: the event lists and the DTMF level from
+// firmware 1.3 on, the model selector fixed while connected. Before the first status reply
+// the firmware byte is the offline one, and offline every feature is offered whatever the
+// last panel was.
+TEST(FirmwareRules, SessionDecidesTheFirmwareAndModelEditors) {
   struct Case {
-    std::uint8_t firmware;
-    bool eventLists, dtmf, onlinePgm;
+    PanelSession session;
+    bool eventLists, dtmf, modelSelectable;
   };
   const Case cases[] = {
-      {0x11, false, false, false},
-      {0x12, false, false, true},
-      {0x13, true, true, true},
-      {0x90, true, true, true},
+      {{true, 0x18, 0x11}, false, false, false},
+      {{true, 0x18, 0x12}, false, false, false},
+      {{true, 0x18, 0x13}, true, true, false},
+      {{true, 0x00, 0x90}, true, true, false},  // before the first status
+      {{false, 0x18, 0x12}, true, true, true},  // offline: the last panel's rules are gone
+      {{}, true, true, true},
   };
+  const FieldEntry* open = findField("CLBEventosHabOpen");
+  const FieldEntry* close = findField("CLBEventosHabClose");
+  const FieldEntry* dtmf = findField("SEDTMFLevel");
+  ASSERT_TRUE(open && close && dtmf);
+  const EditorPresentation p = defaultEditorState().presentation;
   for (const Case& c : cases) {
-    EditorPresentation p;
-    ApplyFirmwareRules(p, c.firmware);
-    EXPECT_EQ(p.CLBEventosHabOpenEnabled, c.eventLists) << int(c.firmware);
-    EXPECT_EQ(p.CLBEventosHabCloseEnabled, c.eventLists) << int(c.firmware);
-    EXPECT_EQ(p.SEDTMFLevelVisible, c.dtmf) << int(c.firmware);
-    EXPECT_EQ(p.onlinePgmSirenVisible, c.onlinePgm) << int(c.firmware);
+    SCOPED_TRACE(testing::Message() << c.session.Connected << " " << int(c.session.PanelFirmware));
+    EXPECT_EQ(fieldAvailability(*open, p, c.session), (FieldAvailability{true, c.eventLists, true}));
+    EXPECT_EQ(fieldAvailability(*close, p, c.session), (FieldAvailability{true, c.eventLists, true}));
+    EXPECT_EQ(fieldAvailability(*dtmf, p, c.session), (FieldAvailability{c.dtmf, true, c.dtmf}));
+    EXPECT_EQ(fieldAvailability(modelSelectorField(), p, c.session),
+              (FieldAvailability{true, c.modelSelectable, true}));
   }
-  // Offline the load enables the event lists again; connected it leaves them.
-  EditorState s = defaultEditorState();
-  ApplyFirmwareRules(s.presentation, 0x11);
-  ConfigImage image;
-  ShowEEPROM(image, s, {true, 0x08, 0x11});
-  EXPECT_FALSE(s.presentation.CLBEventosHabOpenEnabled);
-  ShowEEPROM(image, s, {});
-  EXPECT_TRUE(s.presentation.CLBEventosHabOpenEnabled);
-  EXPECT_TRUE(s.presentation.CLBEventosHabCloseEnabled);
 }
 
 }  // namespace

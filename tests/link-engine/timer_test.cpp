@@ -197,25 +197,32 @@ TEST(Poll, NoCycleStartsWhileATransferRuns) {
   EXPECT_GT(rig.poll.cycles, before);
 }
 
+// The window is told the session's record of the panel when it changes: the session opens
+// (the model selector is fixed), the identity is known (a firmware below 1.3 hides the DTMF
+// level and disables the event lists), and the first tick after the session puts the
+// offline firmware back (every editor is offered again).
 TEST(Offline, EveryTickPutsTheSessionControlsBack) {
+  using common::PanelSession;
   EngineRig rig;
   ScriptedPanel panel(rig.pump, rig.tcp, false);
   rig.start();
   rig.connect(viaAddress());
   rig.pump.runFor(300);
+  EXPECT_EQ(rig.window.session(), (PanelSession{true, 0x00, 0x90}));
   rig.e().SetPanelIdentity(0x10, 0x12);
+  EXPECT_EQ(rig.window.session(), (PanelSession{true, 0x10, 0x12}));
   rig.pump.runFor(200);
-  EXPECT_FALSE(rig.window.control(Control::SEDTMFLevel).visible);  // firmware below 1.3
-  EXPECT_FALSE(rig.window.control(Control::LDTMFLevel).enabled);
-  EXPECT_FALSE(rig.window.control(Control::RadioGroup_modelo_KVR).enabled);
+  const std::size_t told = rig.window.sessions.size();
   rig.e().CallPanelExecute();
   rig.pump.runFor(100);
   EXPECT_EQ(rig.e().counters().SessionPhase, 1);
   EXPECT_EQ(rig.e().session().PanelFirmware, 0x90);
   EXPECT_EQ(rig.e().session().PanelModel, 0x10);  // kept from the last session
-  EXPECT_TRUE(rig.window.control(Control::RadioGroup_modelo_KVR).enabled);
-  EXPECT_TRUE(rig.window.control(Control::SEDTMFLevel).visible);
-  EXPECT_TRUE(rig.window.control(Control::LDTMFLevel).enabled);
+  // Told once, at the first offline tick.
+  EXPECT_EQ(rig.window.sessions,
+            (std::vector<PanelSession>{{}, {true, 0x00, 0x90}, {true, 0x10, 0x12},
+                                       {false, 0x10, 0x90}}));
+  EXPECT_EQ(told, 3U);
   for (Control c :
        {Control::ConfigDownload, Control::ConfigUpload, Control::EventsDownload,
         Control::BtnDwnloadMsgs, Control::ActSendMessages, Control::DownCodEve, Control::UpCodEv}) {

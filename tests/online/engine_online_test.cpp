@@ -138,7 +138,9 @@ TEST_F(EngineOnlineTest, FirstStatusFixesTheSessionAndAFirmwareOnePointOnePanelG
   EXPECT_EQ(hooks.showEEPROM, 1);
   EXPECT_TRUE(window.control(Control::ConfigDownload).visible);
   EXPECT_TRUE(window.control(Control::UpCodEv).enabled);
-  EXPECT_FALSE(window.control(Control::CLBEventosHabOpen).enabled);  // below 1.3
+  // The window was told the panel at the first status; below 1.3 its rules disable the
+  // event lists.
+  EXPECT_EQ(window.session(), (common::PanelSession{true, 0x18, 0x11}));
   EXPECT_FALSE(window.control(Control::GBStatusPGM).visible);
 
   EXPECT_EQ(Sent(0x19), 1);  // the first cycle, while the firmware was still 0x90
@@ -175,7 +177,7 @@ TEST_F(EngineOnlineTest, AFirstStatusWhoseEditsCannotBeStoredKeepsTheEditorsAndN
   EXPECT_EQ(engine->counters().SessionPhase, 13);
   EXPECT_EQ(engine->session().PanelModel, 0x1E);
   EXPECT_TRUE(window.control(Control::ConfigDownload).visible);
-  EXPECT_TRUE(window.control(Control::CLBEventosHabOpen).enabled);
+  EXPECT_EQ(window.session(), (common::PanelSession{true, 0x1E, 0x20}));
   EXPECT_GT(Sent(0x17), 1);
 }
 

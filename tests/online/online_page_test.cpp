@@ -60,25 +60,6 @@ TEST_F(OnlinePageTest, NothingMovesOfflineOffThePageOrDuringATransfer) {
   EXPECT_EQ(clockReads, 1);
 }
 
-TEST_F(OnlinePageTest, DtmfLevelControlsFollowTheFirmwareOnEveryTick) {
-  struct Case {
-    RefreshContext context;
-    bool shown;
-  };
-  const Case cases[] = {
-      {{true, true, 0x18, 0x12}, false},
-      {{true, false, 0x18, 0x12}, false},  // on every tick, whatever the page
-      {{true, true, 0x18, 0x13}, true},
-      {{true, true, 0x18, 0x90}, true},    // before the first status
-      {{false, false, 0x18, 0x12}, true},  // offline offers every feature
-  };
-  for (const Case& c : cases) {
-    monitor.RefreshOnlinePage(c.context);
-    EXPECT_EQ(monitor.page().SEDTMFLevelVisible, c.shown) << int(c.context.panelFirmware);
-    EXPECT_EQ(monitor.page().LDTMFLevelEnabled, c.shown) << int(c.context.panelFirmware);
-  }
-}
-
 TEST_F(OnlinePageTest, PgmTwoControlsFollowTheModel) {
   Ticks(10, {true, true, 0x08});
   EXPECT_FALSE(monitor.page().BtnPGM2.visible);

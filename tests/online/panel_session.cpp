@@ -20,7 +20,7 @@ PanelSession::PanelSession(OnlineMonitor& monitor, sim::PanelCore::Config config
 void PanelSession::Tick() {
   ++ticks;
   panel.advance(100);
-  monitor_.RefreshOnlinePage({connected, onlinePageActive && !transferRunning, model, firmware});
+  monitor_.RefreshOnlinePage({connected, onlinePageActive && !transferRunning, model});
   const bool due = connected && (onlinePageActive || phase == 12) && !transferRunning &&
                    pollTicks > replyTimeoutTicks;
   if (due && monitor_.RunPollCycle(*this)) {

@@ -69,7 +69,6 @@ class PanelSession : public PollLink {
       std::span<const std::uint8_t> request) override;
   void RefreshEditorsFromImage() override {}
   void ShowTransferCommands() override {}
-  void SetEventListsEnabled(bool) override {}
   void ShowNotice(const std::string& text) override { notices.push_back(text); }
   void ActivateOnlinePage() override { onlinePageActive = true; }
   bool RequestsCanBeTaken() const override { return connected && !transferRunning; }

@@ -99,26 +99,22 @@ TEST_F(PollCycleTest, OutputQueryDependsOnTheFirmwareKnownAtThatMoment) {
 }
 
 TEST_F(PollCycleTest, FirstStatusFixesTheIdentityOncePerSession) {
-  struct Case {
-    std::uint8_t firmware;
-    const char* eventLists;
-  };
-  for (const Case c : {Case{0x12, "eventlists:0"}, Case{0x13, "eventlists:1"}}) {
+  for (const std::uint8_t firmware : {0x12, 0x13}) {
     ScriptedPollLink session;
     session.AnswerPolls();
     session.phase = 12;
     session.firmware = 0x90;
     session.model = 0;
-    session.replies[0x17] = ScriptedPollLink::StatusData(0x1E, c.firmware);
+    session.replies[0x17] = ScriptedPollLink::StatusData(0x1E, firmware);
     OnlineMonitor fresh;
     fresh.RunPollCycle(session);
     const auto status = std::find(session.calls.begin(), session.calls.end(), "send:17");
     ASSERT_NE(status, session.calls.end());
     EXPECT_EQ(std::vector<std::string>(status + 1, session.calls.end()),
-              (std::vector<std::string>{"identity", "editors", "transfer", "phase:13", c.eventLists,
+              (std::vector<std::string>{"identity", "editors", "transfer", "phase:13",
                                         "keepalive0"}));
     EXPECT_EQ(session.model, 0x1E);
-    EXPECT_EQ(session.firmware, c.firmware);
+    EXPECT_EQ(session.firmware, firmware);
 
     // Later replies of the same session do not change the identity.
     session.calls.clear();

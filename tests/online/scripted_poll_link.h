@@ -7,7 +7,7 @@
 // run OnlineMonitor::RunPollCycle(link). Afterwards `requests` holds every request sent
 // (length, command, data) in order, `calls` a log of the session-side calls in order
 // ("poll0" and "keepalive0" for the counter resets, "send:17", "identity", "editors",
-// "transfer", "phase:13", "eventlists:1", "notice:..."), and `notices` the notice texts.
+// "transfer", "phase:13", "notice:..."), and `notices` the notice texts.
 // `onExchange` runs inside each exchange's wait, as a nested tick or a click would;
 // `onWait` runs for each pass of WaitForEvents (the arm button's wait).
 #include <cstdint>
@@ -99,9 +99,6 @@ class ScriptedPollLink : public PollLink {
 
   void RefreshEditorsFromImage() override { calls.push_back("editors"); }
   void ShowTransferCommands() override { calls.push_back("transfer"); }
-  void SetEventListsEnabled(bool enabled) override {
-    calls.push_back(std::string("eventlists:") + (enabled ? "1" : "0"));
-  }
   void ShowNotice(const std::string& text) override {
     notices.push_back(text);
     calls.push_back("notice:" + text);

@@ -58,7 +58,7 @@ class OnlinePageTest : public ::testing::Test {
   // Online ticks with the page shown.
   void ticks(int n) {
     for (int i = 0; i < n; ++i) {
-      monitor.RefreshOnlinePage({true, true, link.model, link.firmware});
+      monitor.RefreshOnlinePage({true, true, link.model});
       page.render();
     }
   }
@@ -251,7 +251,7 @@ TEST(OnlinePageClock, TheTimePickerRepaintsWhenItsMinuteChanges) {
   ASSERT_NE(time, nullptr);
   const auto second = [&](int n) {
     for (int i = 0; i < 10; ++i) {  // one refresh of the pickers
-      clocked.RefreshOnlinePage({true, true, link.model, link.firmware});
+      clocked.RefreshOnlinePage({true, true, link.model});
       page.render();
     }
     QCoreApplication::processEvents();

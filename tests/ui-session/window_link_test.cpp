@@ -1,5 +1,6 @@
 // How the engine's reports reach the real main window: the connect command's caption, icon
-// and state, every control the engine drives, the status bar and the active page.
+// and state, every control the engine drives, the session record, the status bar and the
+// active page.
 #include <QAction>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -31,6 +32,7 @@ class WindowLinkTest : public ::testing::Test {
   MainWindow& main() { return program->main(); }
 
   QTemporaryDir dir;
+  common::PanelSession panel;  // the engine's record, as the window reads it
   std::unique_ptr<ProgramWindows> program;
   ConnectDialog* dialog = nullptr;
   std::unique_ptr<WindowLink> window;
@@ -70,11 +72,6 @@ TEST_F(WindowLinkTest, EveryControlTheEngineDrivesIsInTheWindow) {
       {Control::BtnDwnloadMsgs, "dwnmsgs", true},
       {Control::DownCodEve, "DownCodEve", false},
       {Control::UpCodEv, "UpCodEv", false},
-      {Control::RadioGroup_modelo_KVR, "RadioGroup_modelo_KVR", false},
-      {Control::SEDTMFLevel, "SEDTMFLevel", false},
-      {Control::LDTMFLevel, "LDTMFLevel", false},
-      {Control::CLBEventosHabOpen, "CLBEventosHabOpen", false},
-      {Control::CLBEventosHabClose, "CLBEventosHabClose", false},
   };
   for (const Case& c : cases) {
     for (const link::ControlState state :
@@ -114,6 +111,47 @@ TEST_F(WindowLinkTest, APageBuiltLateTakesTheLastStateOfItsControls) {
     EXPECT_TRUE(w->isVisibleTo(w->parentWidget())) << name;
     EXPECT_FALSE(w->isEnabled()) << name;
   }
+}
+
+// A session's course as the engine tells it: the session opens (the model selector is fixed
+// by the panel), the first status gives a panel below firmware 1.3 (no event lists, no DTMF
+// level; the communication page, built only now, takes that too), the first tick after the
+// session puts the offline record back (all offered).
+TEST_F(WindowLinkTest, TheSessionRecordSetsTheFirmwareAndModelEditors) {
+  struct Case {
+    common::PanelSession session;
+    bool modelSelectable, eventLists, dtmfLevel;
+  };
+  const Case cases[] = {
+      {{true, 0x00, 0x90}, false, true, true},
+      {{true, 0x18, 0x12}, false, false, false},
+      {{false, 0x18, 0x90}, true, true, true},
+  };
+  main().setSessionSource(&panel);
+  QTabWidget* pages = main().pageControl();
+  const int communication = pages->indexOf(pages->findChild<QWidget*>(QStringLiteral("TabSheet3")));
+  ASSERT_FALSE(main().isPageBuilt(communication));
+  auto widget = [this](const char* name) {
+    return main().pageControl()->findChild<QWidget*>(QString::fromLatin1(name));
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.session.Connected << " " << int(c.session.PanelFirmware));
+    panel = c.session;
+    window->sessionChanged(panel);
+    if (&c == &cases[1]) {
+      pages->setCurrentIndex(communication);
+    }
+    EXPECT_EQ(widget("RadioGroup_modelo_KVR")->isEnabled(), c.modelSelectable);
+    EXPECT_EQ(widget("CLBEventosHabOpen")->isEnabled(), c.eventLists);
+    EXPECT_EQ(widget("CLBEventosHabClose")->isEnabled(), c.eventLists);
+    if (QWidget* dtmf = widget("SEDTMFLevel")) {
+      EXPECT_EQ(dtmf->isVisibleTo(dtmf->parentWidget()), c.dtmfLevel);
+      EXPECT_EQ(widget("LDTMFLevel")->isEnabled(), c.dtmfLevel);
+    } else {
+      EXPECT_EQ(&c, &cases[0]);  // the page is built at the first status
+    }
+  }
+  main().setSessionSource(nullptr);
 }
 
 TEST_F(WindowLinkTest, OnlineTabStatusBarAndPages) {

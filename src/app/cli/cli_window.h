@@ -20,6 +20,7 @@ class CliWindow final : public link::LinkWindow {
 
   void callPanelChanged(const link::CallPanelState&) override {}
   void controlChanged(link::Control, const link::ControlState&) override {}
+  void sessionChanged(const common::PanelSession&) override {}
   void statusText(link::StatusPanel panel, const std::string& text) override;
   void repaintStatusBar(std::int32_t progressBytes, std::int32_t progressTotal) override;
   void showNotice(const std::string& text) override;

@@ -94,6 +94,7 @@ LinkEngine::LinkEngine(Dependencies deps)
     window_.controlChanged(static_cast<Control>(i), controls_[i]);
   }
   window_.callPanelChanged(callPanel_);
+  window_.sessionChanged(session_);
 }
 
 LinkEngine::~LinkEngine() {
@@ -157,6 +158,15 @@ void LinkEngine::setCallPanelEnabled(bool enabled) {
 void LinkEngine::SetPanelIdentity(std::uint8_t model, std::uint8_t firmware) {
   session_.PanelModel = model;
   session_.PanelFirmware = firmware;
+  reportSession();
+}
+
+void LinkEngine::reportSession() {
+  const common::PanelSession& now = session_;
+  if (now != reported_) {
+    reported_ = now;
+    window_.sessionChanged(session_);
+  }
 }
 
 void LinkEngine::traceEvent(const std::string& text) {
@@ -960,7 +970,7 @@ void LinkEngine::openSession() {
       // A session starts with a fresh silence count: one that ended by the silence rule
       // leaves it above the limit, which would end the next session at its first tick.
       counters_.TcpIdleTicks = 0;
-      setEnabled(Control::RadioGroup_modelo_KVR, false);
+      reportSession();
       setVisible(Control::OnlineTab, true);
       setVisible(Control::GBStatusPGM, false);
       counters_.KeepAliveTicks = 80;
@@ -1138,17 +1148,13 @@ void LinkEngine::FormDestroy() {
 
 void LinkEngine::tickOffline() {
   counters_.SessionPhase = 1;
-  setEnabled(Control::RadioGroup_modelo_KVR, true);
   session_.PanelFirmware = common::kOfflineFirmware;
+  reportSession();
   for (Control c :
        {Control::ConfigDownload, Control::ConfigUpload, Control::EventsDownload,
         Control::BtnDwnloadMsgs, Control::ActSendMessages, Control::DownCodEve, Control::UpCodEv}) {
     setEnabled(c, false);
   }
-  setVisible(Control::SEDTMFLevel, true);
-  setEnabled(Control::LDTMFLevel, true);
-  setEnabled(Control::CLBEventosHabOpen, true);
-  setEnabled(Control::CLBEventosHabClose, true);
 }
 
 bool LinkEngine::pollDue() const {
@@ -1180,10 +1186,6 @@ void LinkEngine::OnlineTimerTimer() {
     }
     if (counters_.SessionPhase < kPhaseTarget) {
       ++counters_.SessionPhase;
-    }
-    if (!common::firmwareFeatures(session_.PanelFirmware).dtmfLevel) {
-      setVisible(Control::SEDTMFLevel, false);
-      setEnabled(Control::LDTMFLevel, false);
     }
   } else {
     tickOffline();

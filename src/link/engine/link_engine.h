@@ -239,6 +239,8 @@ class LinkEngine {
   // Traces a packet going out on the modem line or in a data frame, its secrets hidden.
   void tracePacket(const Bytes& packetWithChecksum, bool tcp);
   void tickOffline();
+  // Tells the window when the panel part of the session differs from what it was told last.
+  void reportSession();
   bool pollDue() const;
 
   EventPump& pump_;
@@ -258,6 +260,7 @@ class LinkEngine {
   bool SendBusy = false;
   LinkCounters counters_;
   SessionState session_;
+  common::PanelSession reported_;  // the panel session as last told to the window
   LinkSettings settings_;
   ModemText rxText_;
   std::optional<ConnectRequest> lastRequest_;

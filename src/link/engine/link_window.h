@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "common/panel_session.h"
+
 namespace zelvox::link {
 
 // Controls of the main window whose visible/enabled state the link decides.
@@ -16,13 +18,8 @@ enum class Control : std::uint8_t {
   BtnDwnloadMsgs,
   DownCodEve,
   UpCodEv,
-  RadioGroup_modelo_KVR,
   OnlineTab,  // the tab of the "Online" page
   GBStatusPGM,
-  SEDTMFLevel,
-  LDTMFLevel,
-  CLBEventosHabOpen,
-  CLBEventosHabClose,
   MacButtons,  // the hidden "Ler" / "Gravar" service buttons
   Count
 };
@@ -76,6 +73,11 @@ class LinkWindow {
 
   virtual void callPanelChanged(const CallPanelState& state) = 0;
   virtual void controlChanged(Control control, const ControlState& state) = 0;
+  // The session's record of the connected panel changed: a session opened, the first
+  // status reply fixed the panel's model and firmware, or the first tick after a session
+  // ended set it back to offline. The record is the engine's own, the same on every call;
+  // the window applies the model and firmware rules of its editors from it.
+  virtual void sessionChanged(const common::PanelSession& session) = 0;
   virtual void statusText(StatusPanel panel, const std::string& text) = 0;
   // Repaint the status bar; its progress panel shows bytes of total (0 hides it).
   virtual void repaintStatusBar(std::int32_t progressBytes, std::int32_t progressTotal) = 0;

@@ -5,7 +5,6 @@
 #include <QCloseEvent>
 #include <QLocale>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 
@@ -33,8 +32,6 @@
 namespace zelvox::ui::session {
 
 namespace {
-
-using link::Control;
 
 // The engine's poll cycle and page refresh, followed by painting the Online page and
 // handing the session's state to the window's editors.
@@ -158,8 +155,6 @@ struct SessionBinding::Parts {
   SettingsDialog* settingsDialog;  // children of the main window, made in this order
   ConnectDialog* connectDialog;
   OnlinePage* onlinePage;  // inside the "Online" page's scroll area
-  QPointer<QWidget> dtmfLevel;  // the communication page's DTMF level editor and its label
-  QPointer<QWidget> dtmfLabel;
   WindowLink window;
   WindowTransferHooks hooks;
   std::unique_ptr<link::LinkEngine> engine;
@@ -182,24 +177,8 @@ SessionBinding::SessionBinding(MainWindow& main, Options options, Dependencies d
   p.onlinePage->setPollLink(p.pollLink.get());
   p.onlinePage->setPanelModelSource([this] { return parts_->engine->session().PanelModel; });
 
-  // The DTMF level editor of the communication page follows the panel's firmware once
-  // that page is built.
-  main.whenPageWidgetBuilt(
-      QStringLiteral("SEDTMFLevel"), [this](QWidget* w) { parts_->dtmfLevel = w; }, this);
-  main.whenPageWidgetBuilt(
-      QStringLiteral("LDTMFLevel"), [this](QWidget* w) { parts_->dtmfLabel = w; }, this);
-  p.painting = std::make_unique<PaintingPollCycle>(*p.pollLink, [this] {
-    parts_->onlinePage->render();
-    const QPointer<QWidget>& dtmfLevel = parts_->dtmfLevel;
-    const QPointer<QWidget>& dtmfLabel = parts_->dtmfLabel;
-    const online::OnlinePageState& page = parts_->monitor.page();
-    if (dtmfLevel && dtmfLevel->isVisibleTo(dtmfLevel->parentWidget()) != page.SEDTMFLevelVisible) {
-      dtmfLevel->setVisible(page.SEDTMFLevelVisible);
-    }
-    if (dtmfLabel) {
-      dtmfLabel->setEnabled(page.LDTMFLevelEnabled);
-    }
-  });
+  p.painting =
+      std::make_unique<PaintingPollCycle>(*p.pollLink, [this] { parts_->onlinePage->render(); });
   p.engine->setPollCycle(p.painting.get());
   p.pump.setTickHandler([this] { parts_->engine->OnlineTimerTimer(); });
 

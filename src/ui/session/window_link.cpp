@@ -33,11 +33,6 @@ constexpr ControlName kControlNames[] = {
     {Control::BtnDwnloadMsgs, "dwnmsgs", true},
     {Control::DownCodEve, "DownCodEve", false},
     {Control::UpCodEv, "UpCodEv", false},
-    {Control::RadioGroup_modelo_KVR, "RadioGroup_modelo_KVR", false},
-    {Control::SEDTMFLevel, "SEDTMFLevel", false},
-    {Control::LDTMFLevel, "LDTMFLevel", false},
-    {Control::CLBEventosHabOpen, "CLBEventosHabOpen", false},
-    {Control::CLBEventosHabClose, "CLBEventosHabClose", false},
 };
 
 QString captionText(link::CallPanelCaption caption) {
@@ -100,6 +95,11 @@ void WindowLink::controlChanged(Control control, const link::ControlState& state
     }
     return;
   }
+}
+
+void WindowLink::sessionChanged(const common::PanelSession&) {
+  // The window reads the same record (its session source): it applies the rules now.
+  main_.panelSessionChanged();
 }
 
 void WindowLink::statusText(link::StatusPanel panel, const std::string& text) {

@@ -28,6 +28,7 @@ class WindowLink final : public link::LinkWindow {
 
   void callPanelChanged(const link::CallPanelState& state) override;
   void controlChanged(link::Control control, const link::ControlState& state) override;
+  void sessionChanged(const common::PanelSession& session) override;
   void statusText(link::StatusPanel panel, const std::string& text) override;
   void repaintStatusBar(std::int32_t progressBytes, std::int32_t progressTotal) override;
   void showNotice(const std::string& text) override;
