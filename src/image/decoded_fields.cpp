@@ -80,7 +80,7 @@ void passGridRows(const View& v, std::string_view page, Sink& out) {
     const auto& cells = s.PassGrid[static_cast<std::size_t>(row)];
     FieldRecord record;
     record.emplace_back(utf8(image::kPassGridHeaders[1]),
-                        image::displayedCode(cells[1], cells[6], row, s.ChkBoxSenhaSeisDigitos));
+                        image::displayedCode(cells[1], cells[6], row, image::sixDigitCodes(s)));
     const bool permissions = row >= 2 && row <= 61 && !cells[1].empty();
     for (int c = 2; c <= 5; ++c) {
       const auto col = static_cast<std::size_t>(c);
@@ -97,7 +97,7 @@ void zonesGridRows(const View& v, std::string_view page, Sink& out) {
   const EditorState& s = v.state;
   for (int zone = 1; zone <= s.presentation.zoneCount; ++zone) {
     const auto& cells = s.ZonesGrid[static_cast<std::size_t>(zone)];
-    const bool restricted = image::isRestrictedZone(s.RadioGroup_modelo_KVR, zone);
+    const bool restricted = image::isRestrictedZone(image::selectedModel(s), zone);
     auto header = [](int c) { return utf8(image::kZonesGridHeaders[static_cast<std::size_t>(c)]); };
     FieldRecord record;
     record.emplace_back(header(1), cellItem(image::kZonePartitionItems, cells[1]));

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "image/field_catalogue.h"
 #include "image/grid_labels.h"
 #include "image/model_table.h"
 
@@ -38,11 +39,10 @@ EditorState defaultEditorState(const FactoryCodes& codes) {
   const std::string_view password = codes.accessPassword;
   putCode(s, 63, password.substr(0, 4), password.size() > 4 ? password.substr(4, 2) : "");
 
-  s.CLBEventosHabOpen.fill(true);
-  s.CLBEventosHabClose.fill(true);
+  checkEveryListBox(s);
   s.names = messages::initialNameGridTexts();
 
-  const PanelModelInfo& model = modelByIndex(s.RadioGroup_modelo_KVR);
+  const PanelModelInfo& model = modelByIndex(selectedModel(s));
   s.presentation.zoneCount = model.zoneCount;
   s.presentation.ZonesGridRowCount = model.zoneCount + 1;
   s.presentation.SGNameZonesRowCount = model.zoneCount + 1;

@@ -184,6 +184,20 @@ struct EditorState {
   EditorPresentation presentation;
 };
 
+// The model the selector holds: an index into kPanelModels.
+inline int selectedModel(const EditorState& s) {
+  return s.RadioGroup_modelo_KVR;
+}
+inline void selectModel(EditorState& s, int index) {
+  s.RadioGroup_modelo_KVR = index;
+}
+
+// Whether the user codes have six digits (the option of "Geral 1"): the code grid
+// shows and takes six digits, and the image's code pairs are read as such.
+inline bool sixDigitCodes(const EditorState& s) {
+  return s.ChkBoxSenhaSeisDigitos;
+}
+
 // Codes that a fresh configuration starts with; the shipped values are the
 // panel's factory codes. The access password also seeds the stored password
 // setting, so a caller may pass the setting's own default here.

@@ -148,7 +148,7 @@ void showZones(ConstBytes img, EditorState& s, int modelIndex, int zoneCount) {
 }
 
 void updateZones(const EditorState& s, Bytes img) {
-  const PanelModelInfo& model = modelByIndex(s.RadioGroup_modelo_KVR);
+  const PanelModelInfo& model = modelByIndex(selectedModel(s));
   for (int z = 1; z <= model.zoneCount; ++z) {
     const auto& row = s.ZonesGrid[static_cast<std::size_t>(z)];
     const bool restricted = isRestrictedZone(model.index, z);
@@ -241,15 +241,13 @@ void updateFields(const EditorState& s, ConfigImage& image, UpdateStage stage,
 }  // namespace
 
 void ApplyModelProfile(const ConfigImage& image, EditorState& state) {
-  const PanelModelInfo& model = modelByIndex(state.RadioGroup_modelo_KVR);
+  const PanelModelInfo& model = modelByIndex(selectedModel(state));
   EditorPresentation& p = state.presentation;
   p.pgm2Enabled = model.pgm2Enabled;
   p.networkPagesVisible = model.networkBlock;
   p.ChkBoxSobrecargaAuxEnabled = model.auxOverloadEnabled;
   p.RadioGroup4Items = reportModes(model.index);
-  const int lastMode = static_cast<int>(p.RadioGroup4Items.size()) - 1;
-  if (state.RadioGroup4 > lastMode)
-    state.RadioGroup4 = lastMode;
+  keepSelectionsInItems(state);
   p.zoneCount = model.zoneCount;
   p.ZonesGridRowCount = model.zoneCount + 1;
   p.SGNameZonesRowCount = model.zoneCount + 1;
@@ -260,9 +258,9 @@ bool FollowPanelModel(const ConfigImage& image, EditorState& state, const PanelS
   if (!session.Connected)
     return false;
   const auto index = modelIndexForCode(session.PanelModel);
-  if (!index || *index == state.RadioGroup_modelo_KVR)
+  if (!index || *index == selectedModel(state))
     return false;
-  state.RadioGroup_modelo_KVR = *index;
+  selectModel(state, *index);
   ApplyModelProfile(image, state);
   return true;
 }
@@ -272,7 +270,7 @@ void ShowEEPROM(ConfigImage& image, EditorState& s, const PanelSession& session)
 
   if (session.Connected) {
     if (const auto index = modelIndexForCode(session.PanelModel))
-      s.RadioGroup_modelo_KVR = *index;
+      selectModel(s, *index);
   } else {
     showField(modelSelectorField(), image, s);
   }

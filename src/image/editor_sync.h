@@ -23,7 +23,7 @@ enum class UpdateStatus {
 // not save or upload it: it shows `message` and puts the focus on `field`.
 struct UpdateResult {
   UpdateStatus status = UpdateStatus::Ok;
-  std::string_view field;  // control name of the editor that failed, e.g. "MaskEdit1"
+  std::string_view field;  // control name of the editor that failed (an account's)
   std::string message;     // text for the user (UTF-8)
 
   bool ok() const { return status == UpdateStatus::Ok; }
@@ -40,9 +40,9 @@ void ShowEEPROM(ConfigImage& image, EditorState& state, const PanelSession& sess
 // touched. The account editors are refilled with the stored form.
 UpdateResult UpdateEEPROM(EditorState& state, ConfigImage& image, const PanelSession& session);
 
-// Applies the model table row of state.RadioGroup_modelo_KVR to the
-// presentation (zone count, PGM 2, network pages, overload option, reporting
-// mode list, limiting RadioGroup4 to it) and refills the zone grid from the
+// Applies the model table row of the selected model to the presentation (zone
+// count, PGM 2, network pages, overload option, reporting mode list, keeping the
+// reporting mode inside it) and refills the zone grid from the
 // image. Run it whenever the selection changes (the selector's click handler):
 // UpdateEEPROM writes the zone rows of the selected model as the grid holds them.
 void ApplyModelProfile(const ConfigImage& image, EditorState& state);

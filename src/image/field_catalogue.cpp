@@ -407,6 +407,13 @@ const FieldEntry& modelSelectorField() {
   return kCatalogue.front();
 }
 
+const FieldEntry& sixDigitCodesField() {
+  static const FieldEntry& entry = *std::find_if(
+      kCatalogue.begin(), kCatalogue.end(),
+      [](const FieldEntry& e) { return e.flag == &S::ChkBoxSenhaSeisDigitos; });
+  return entry;
+}
+
 const FieldEntry* findField(std::string_view name) {
   for (const FieldEntry& e : kCatalogue) {
     if (e.name == name)
@@ -440,6 +447,25 @@ std::span<const std::string_view> fieldItems(const FieldEntry& e, const EditorSt
   if (e.rule == R::ReportModes)
     return state.presentation.RadioGroup4Items;
   return e.items;
+}
+
+void keepSelectionsInItems(EditorState& state) {
+  for (const FieldEntry& e : kCatalogue) {
+    if (e.rule != R::ReportModes)
+      continue;
+    const int last = static_cast<int>(fieldItems(e, state).size()) - 1;
+    if (state.*e.number > last)
+      state.*e.number = last;
+  }
+}
+
+void checkEveryListBox(EditorState& state) {
+  for (const FieldEntry& e : kCatalogue) {
+    if (e.codec != C::Checks)
+      continue;
+    for (std::size_t i = 0; i < e.items.size(); ++i)
+      e.setCheck(state, i, true);
+  }
 }
 
 bool isPresentationRule(FieldRule rule) {

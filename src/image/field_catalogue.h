@@ -150,6 +150,8 @@ std::span<const FieldEntry> fieldCatalogue();
 
 // The model selector's entry.
 const FieldEntry& modelSelectorField();
+// The entry of the six-digit codes option (see sixDigitCodes).
+const FieldEntry& sixDigitCodesField();
 
 // The entry of a control name; null for a name that is no catalogued field.
 const FieldEntry* findField(std::string_view name);
@@ -164,6 +166,11 @@ FieldSpan fieldSpan(const FieldEntry& entry);
 
 // The item list an entry's editor offers under the state's presentation.
 std::span<const std::string_view> fieldItems(const FieldEntry& entry, const EditorState& state);
+// After the presentation changed its item lists (another model): a selection
+// beyond its entry's list selects the list's last item.
+void keepSelectionsInItems(EditorState& state);
+// The record as a fresh editor holds it: every box of the check lists checked.
+void checkEveryListBox(EditorState& state);
 
 // Whether the editor of an entry (and its caption label) is shown and enabled
 // under a presentation (the selected model's) and the session (the connected

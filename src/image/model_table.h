@@ -18,8 +18,8 @@ struct PanelModelInfo {
   int restrictedFirst;       // zones restrictedFirst..restrictedLast have no fast,
   int restrictedLast;        //   smart or "N/A" attribute
   bool networkBlock;         // network pages shown, block 1024-1493 transferred
-  bool pgm2Enabled;          // RadioGroupPGM2 / RadioGroupPGM2mode enabled
-  bool auxOverloadEnabled;   // ChkBoxSobrecargaAux enabled
+  bool pgm2Enabled;          // the second PGM output's event and mode editors enabled
+  bool auxOverloadEnabled;   // the auxiliary output overload option enabled
   bool ipReportModes;        // the eight-entry reporting mode list instead of four
 };
 
@@ -38,7 +38,7 @@ inline constexpr std::array<std::string_view, kModelCount> kModelCaptions{
     kPanelModels[0].caption, kPanelModels[1].caption, kPanelModels[2].caption,
     kPanelModels[3].caption};
 
-// Reporting mode lists (RadioGroup4 items).
+// Reporting mode lists (the items of the "Modo de Reportagem" selector).
 inline constexpr std::array<std::string_view, 4> kReportModesBasic{"Desabilitado", "Regular",
                                                                    "Split", "Duplo"};
 inline constexpr std::array<std::string_view, 8> kReportModesIP{

@@ -537,7 +537,7 @@ void MainWindow::ApplyModelProfile() {
 void MainWindow::RadioGroup_modelo_KVRClick(int index) {
   // Keep what the editors hold; only the zone grid is re-read from the image.
   collectState();
-  state_.RadioGroup_modelo_KVR = index;
+  image::selectModel(state_, index);
   ApplyModelProfile();
 }
 

@@ -109,9 +109,9 @@ ExitCode runDiff(const CommandLine& line, Console& c) {
 image::ConfigImage newConfiguration(int model, const image::FactoryCodes& codes) {
   image::DefaultConfiguration d = image::makeDefaultConfiguration(codes);
   const image::PanelSession offline;
-  if (model != d.state.RadioGroup_modelo_KVR) {
+  if (model != image::selectedModel(d.state)) {
     // Picking the model in the window runs the model profile.
-    d.state.RadioGroup_modelo_KVR = model;
+    image::selectModel(d.state, model);
     image::ApplyModelProfile(d.image, d.state);
   }
   // Saving: editors to image, then the name grids to the message area.

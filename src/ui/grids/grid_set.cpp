@@ -4,6 +4,9 @@
 #include <QLayout>
 #include <QWidget>
 
+#include <string_view>
+
+#include "image/field_catalogue.h"
 #include "ui/grids/codes_grid.h"
 #include "ui/grids/events_grid.h"
 #include "ui/grids/name_grid.h"
@@ -88,7 +91,9 @@ void GridSet::placeUnder(QWidget& page) {
     pass_->refresh();
     // The six-digit option changes how codes are shown and edited at once; the
     // record takes the box's state only when the editors are read back.
-    if (auto* six = pages_.findChild<QCheckBox*>(QStringLiteral("ChkBoxSenhaSeisDigitos"))) {
+    const std::string_view sixName = image::sixDigitCodesField().name;
+    if (auto* six = pages_.findChild<QCheckBox*>(
+            QString::fromLatin1(sixName.data(), static_cast<qsizetype>(sixName.size())))) {
       pass_->setSixDigitCodes(six->isChecked());
       connect(six, &QCheckBox::toggled, pass_, &PassGrid::setSixDigitCodes);
     }

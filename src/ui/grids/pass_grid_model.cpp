@@ -48,7 +48,7 @@ bool permissionEditable(int gridRow, int column, const std::string& codeCell) {
 }
 
 PassGridModel::PassGridModel(image::EditorState& state, QObject* parent)
-    : QAbstractTableModel(parent), state_(state), sixDigits_(state.ChkBoxSenhaSeisDigitos) {}
+    : QAbstractTableModel(parent), state_(state), sixDigits_(image::sixDigitCodes(state)) {}
 
 int PassGridModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : image::kPassGridRows - 1;
@@ -141,7 +141,7 @@ void PassGridModel::setSixDigitCodes(bool on) {
 
 void PassGridModel::refresh() {
   beginResetModel();
-  sixDigits_ = state_.ChkBoxSenhaSeisDigitos;
+  sixDigits_ = image::sixDigitCodes(state_);
   for (int row = 2; row <= 61; ++row) {
     for (int column = kFirstPermission; column <= kLastPermission; ++column) {
       if (!image::cellNumber(cell(row, column))) {

@@ -54,7 +54,7 @@ const std::string& ZonesGridModel::cell(int zone, int column) const {
 }
 
 bool ZonesGridModel::notApplicable(int zone, int column) const {
-  return restrictedColumn(column) && image::isRestrictedZone(state_.RadioGroup_modelo_KVR, zone);
+  return restrictedColumn(column) && image::isRestrictedZone(image::selectedModel(state_), zone);
 }
 
 QVariant ZonesGridModel::data(const QModelIndex& index, int role) const {

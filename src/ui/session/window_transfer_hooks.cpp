@@ -18,7 +18,7 @@ WindowTransferHooks::WindowTransferHooks(MainWindow& main, online::OnlineMonitor
     : main_(main), monitor_(monitor) {}
 
 int WindowTransferHooks::modelIndex() {
-  return main_.editorState().RadioGroup_modelo_KVR;
+  return image::selectedModel(main_.editorState());
 }
 
 std::optional<std::string> WindowTransferHooks::UpdateEEPROM() {
