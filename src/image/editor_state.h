@@ -21,10 +21,10 @@ inline constexpr int kPhonesGridCols = 3;
 inline constexpr int kEventsOpenCount = 40;
 inline constexpr int kEventsCloseCount = 25;
 
-// How the configuration pages present themselves under the selected model and
-// the connected panel's firmware. Filled by ApplyModelProfile (model rows),
-// ShowEEPROM (event lists, sensor wiring) and ApplyFirmwareRules (first status
-// reply); the window follows these flags, the image code never reads them back.
+// How the configuration pages present themselves under the selected model.
+// Filled by ApplyModelProfile (model rows) and ShowEEPROM (sensor wiring); the
+// window follows these flags with the connected panel's rules (see
+// fieldAvailability), the image code never reads them back.
 struct EditorPresentation {
   int zoneCount = 24;                // zones shown and written
   int ZonesGridRowCount = 25;        // zoneCount + 1
