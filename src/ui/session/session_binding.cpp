@@ -33,8 +33,7 @@ namespace zelvox::ui::session {
 
 namespace {
 
-// The engine's poll cycle and page refresh, followed by painting the Online page and
-// handing the session's state to the window's editors.
+// The engine's poll cycle and page refresh, followed by painting the Online page.
 class PaintingPollCycle final : public link::PollCycle {
  public:
   PaintingPollCycle(link::PollCycle& inner, std::function<void()> after)
