@@ -1,7 +1,7 @@
 // Stand-in for libFuzzer's main when the compiler has no libFuzzer: feeds the target
 // random inputs from a fixed seed (so a failure reproduces), short and long, printable
 // and binary. Usage: fuzz_target [iterations] [seed] (several processes with their own
-// seeds share a long run).
+// seeds share a long run); ZELVOX_FUZZ_SHOW and ZELVOX_FUZZ_ONLY find and replay a finding.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +16,15 @@ int main(int argc, char** argv) {
   const unsigned long seed = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 20261222;
   std::mt19937 rng(static_cast<std::mt19937::result_type>(seed));
   std::vector<std::uint8_t> input;
+  // ZELVOX_FUZZ_SHOW set: the number of each input on standard error before it runs.
+  const bool show = std::getenv("ZELVOX_FUZZ_SHOW") != nullptr;
+  // ZELVOX_FUZZ_ONLY=N (or N-M) runs input N (or N to M) alone, counted from 0.
+  const char* onlyText = std::getenv("ZELVOX_FUZZ_ONLY");
+  char* rest = nullptr;
+  const long first = onlyText != nullptr ? std::strtol(onlyText, &rest, 10) : 0;
+  const long last = onlyText == nullptr ? iterations
+                    : *rest == '-'      ? std::strtol(rest + 1, nullptr, 10)
+                                        : first;
   for (long i = 0; i < iterations; ++i) {
     const std::size_t size = (i % 10 == 0) ? rng() % 9000 : rng() % 300;
     input.resize(size);
@@ -24,6 +33,12 @@ int main(int argc, char** argv) {
     for (auto& b : input) {
       b = static_cast<std::uint8_t>(narrow ? "\x02\x03\x10\xE7\xE0\xE3\xE4\x05\x00\xFF"[rng() % 10]
                                            : rng());
+    }
+    if (i < first || i > last) {
+      continue;
+    }
+    if (show) {
+      std::fprintf(stderr, "input %ld\n", i);
     }
     LLVMFuzzerTestOneInput(input.data(), input.size());
   }
