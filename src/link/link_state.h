@@ -25,6 +25,8 @@ struct LinkState {
   bool RxInFrame = false;
   bool RxEscape = false;
   ReplyState LinkStatus = ReplyState::Good;
+  // The last data frame held one whole packet with good check bytes, whatever its code.
+  bool RxWhole = false;
   std::int32_t ProgressBytes = 0;
 
   Bytes RelayRx;                    // last control frame received, bytes 0 .. A

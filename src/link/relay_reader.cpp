@@ -32,9 +32,10 @@ std::optional<bool> processRelayBlock(LinkState& state, ByteView block, std::uin
   }
   const ByteView packet = head.subspan(std::min<std::size_t>(2, head.size()));
   std::copy(packet.begin(), packet.end(), state.RxBuffer.begin());
-  const bool good = checkGood && a > 1 && state.RxBuffer[0] > 0 &&
-                    a == static_cast<std::size_t>(state.RxBuffer[0]) + 4 &&
-                    relayChecksumGood(packet) && state.RxBuffer[1] == (requestCode | 0x80);
+  state.RxWhole = checkGood && a > 1 && state.RxBuffer[0] > 0 &&
+                  a == static_cast<std::size_t>(state.RxBuffer[0]) + 4 &&
+                  relayChecksumGood(packet);
+  const bool good = state.RxWhole && state.RxBuffer[1] == (requestCode | 0x80);
   state.LinkStatus = good ? ReplyState::Good : ReplyState::Bad;
   return true;
 }

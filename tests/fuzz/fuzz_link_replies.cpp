@@ -1,13 +1,15 @@
 // A configuration download and an events download through the link engine, over a fake TCP
 // channel on the simulated clock, against a panel whose answers the fuzzer's bytes shape:
-// dropped, sent twice, held past the time-out (by less than two seconds), held until a later
-// request (up to 50 seconds), corrupted, split, merged with a packet nobody asked for,
-// and interleaved with such packets. Whatever happens, a transfer that reports success has
-// stored exactly the panel's memory.
+// dropped, sent twice (the copy right behind, in the same write, or lagging behind later
+// answers), held past the time-out (by less than two seconds), held until a later request (up
+// to 50 seconds), corrupted, split, merged with a packet nobody asked for, and interleaved
+// with such packets. Whatever happens, a transfer that reports success has stored exactly the
+// panel's memory.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -53,6 +55,7 @@ class FuzzPanel {
   }
 
   std::array<std::uint8_t, 8192> memory{};
+  std::function<bool()> lineKnownToRepeat;
 
  private:
   std::optional<Bytes> answer(const Bytes& r) {
@@ -109,7 +112,7 @@ class FuzzPanel {
         return;
       }
     }
-    switch (op % 11) {
+    switch (op % 13) {
       case 1:  // lost
         return;
       case 2:  // twice, the copy right behind
@@ -157,6 +160,20 @@ class FuzzPanel {
         }
         send(wire, kAnswerMs);
         return;
+      case 10: {  // twice in one write, as a line that repeats every answer sends it
+        Bytes twice = wire;
+        twice.insert(twice.end(), wire.begin(), wire.end());
+        send(twice, kAnswerMs);
+        return;
+      }
+      case 11:
+        // Once the link has seen this line repeat an answer: the copy up to 2.5 s behind,
+        // also behind later answers. (A copy later than the next request on a line that never
+        // repeated an answer before, with that request's answer lost, cannot be told from that
+        // answer: until then the copy comes right behind.)
+        send(wire, kAnswerMs);
+        send(wire, kAnswerMs + (lineKnownToRepeat && lineKnownToRepeat() ? 10 * d : 0));
+        return;
       default:
         send(wire, kAnswerMs);
         return;
@@ -198,6 +215,10 @@ bool same(const link::BlockTransfers& t, const FuzzPanel& panel, std::size_t fro
           std::size_t length) {
   for (std::size_t a = from; a < from + length; ++a) {
     if (t.mirror(a) != panel.memory[a]) {
+      if (std::getenv("ZELVOX_FUZZ_TRACE") != nullptr) {
+        std::fprintf(stderr, "stored %02X at %zu, the panel holds %02X\n", t.mirror(a), a,
+                     panel.memory[a]);
+      }
       return false;
     }
   }
@@ -222,6 +243,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   link::LinkEngine engine(link::LinkEngine::Dependencies{
       pump, serial, tcp, window, trace, [&] { return settings; }, [] { return std::string(); }});
   link::BlockTransfers transfers(engine, hooks, image);
+  panel.lineKnownToRepeat = [&] { return engine.duplicatingLine(); };
   pump.setTickHandler([&] { engine.OnlineTimerTimer(); });
   engine.InitModem();
   link::ConnectRequest request;

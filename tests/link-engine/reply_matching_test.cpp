@@ -197,6 +197,7 @@ TEST(ReplyMatching, ACleanLineCostsNoExtraRead) {
     EXPECT_EQ(t.memory.reads.size(), modem ? 22u : 4u);
     EXPECT_EQ(t.rig.e().discardedReplies(), 0);
     EXPECT_EQ(t.rig.e().lineEvents(), 0);
+    EXPECT_FALSE(t.rig.e().duplicatingLine());
     // No quiet-line wait: every request follows the answer before it at once.
     const auto expected =
         static_cast<std::int64_t>(t.memory.reads.size() + 1) * (t.panel->replyDelayMs + 10) +
@@ -253,6 +254,204 @@ TEST(ReplyMatching, AWriteAcknowledgedByAStaleAnswerIsWrittenAgain) {
     ASSERT_TRUE(t.rig.transfers->WriteBlock(2048, 400));
     for (std::size_t a = 2048; a < 2448; ++a) {
       ASSERT_EQ(t.memory.memory[a], t.rig.image[a]) << a;
+    }
+  }
+}
+
+// Sends `reply` and, `lagMs` after it is through, a second packet (the reply itself unless
+// `second` is given), as a panel on a line that repeats its answers does.
+void sendTwice(TransferRig& t, const Bytes& reply, std::int64_t lagMs,
+               const std::optional<Bytes>& second = std::nullopt) {
+  t.panel->send(reply, t.panel->replyDelayMs);
+  // On the paced modem line a send queues behind the one before; on TCP it counts from now.
+  t.panel->send(second.value_or(reply), t.modemRoute ? lagMs : t.panel->replyDelayMs + lagMs);
+}
+
+// How long ReadBlock(0, 699) takes on the simulated clock, and the line events it met.
+struct ReadCost {
+  std::int64_t ms = 0;
+  std::int64_t lineEvents = 0;
+  std::int64_t strayPackets = 0;
+};
+ReadCost readAll(TransferRig& t) {
+  const ReadCost before{t.rig.pump.nowMs(), t.rig.e().lineEvents(), t.rig.e().strayPackets()};
+  EXPECT_TRUE(t.rig.transfers->ReadBlock(0, 699));
+  for (std::size_t a = 0; a < 699; ++a) {
+    EXPECT_EQ(t.rig.image[a], t.memory.memory[a]) << a;
+  }
+  return {t.rig.pump.nowMs() - before.ms, t.rig.e().lineEvents() - before.lineEvents,
+          t.rig.e().strayPackets() - before.strayPackets};
+}
+
+TEST(ReplyMatching, ALineThatRepeatsEveryAnswerPromptlyCostsNoQuietWaitAndNoSecondRead) {
+  struct Case {
+    const char* name;
+    bool modem;
+    std::int64_t lagMs;  // the copy behind its answer
+    // A copy that lags on TCP comes after the next request went out: until the line is known
+    // to repeat answers it is ambiguous, and the first range pays a recovery.
+    bool warmUp;
+  };
+  const Case cases[] = {
+      {"tcp: the copy right behind", false, 0, false},
+      {"tcp: the copy 20 ms behind, once the line is known", false, 20, true},
+      {"modem: the copy right behind", true, 0, false},
+      {"modem: the copy 60 ms behind", true, 60, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TransferRig clean(c.modem);
+    clean.rig.serial.bytesPerSecond = c.modem ? 30 : 0;
+    const std::int64_t cleanMs = readAll(clean).ms;
+    TransferRig t(c.modem);
+    t.rig.serial.bytesPerSecond = c.modem ? 30 : 0;
+    std::int64_t copiesMs = 0;  // the copies' own time on the line
+    t.panel->answer = [&](const Bytes& r) -> std::optional<Bytes> {
+      if (const auto reply = t.memory.answer(r)) {
+        sendTwice(t, *reply, c.lagMs);
+        copiesMs += c.lagMs + (c.modem ? static_cast<std::int64_t>(
+                                             link::frameSerial(*reply).size() * 1000 / 30 + 1)
+                                       : 0);
+      }
+      return std::nullopt;
+    };
+    if (c.warmUp) {
+      readAll(t);
+      t.memory.reads.clear();
+      t.rig.pump.runFor(1'000);
+      copiesMs = 0;
+    }
+    const ReadCost cost = readAll(t);
+    // Each block read once, the copies known for what they are, no request held back for a
+    // quiet line: the price is the copies' line time and a short settle at most.
+    EXPECT_EQ(t.memory.reads.size(), c.modem ? 22u : 4u);
+    EXPECT_TRUE(t.rig.e().duplicatingLine());
+    EXPECT_GE(t.rig.e().promptCopies(), static_cast<std::int64_t>(t.memory.reads.size()) - 1);
+    EXPECT_EQ(cost.lineEvents, 0);
+    EXPECT_EQ(cost.strayPackets, 0);
+    EXPECT_LE(cost.ms,
+              cleanMs + copiesMs + static_cast<std::int64_t>(t.memory.reads.size()) * 150);
+  }
+}
+
+TEST(ReplyMatching, OnlyTheSameBytesRightBehindTheAnswerPassForItsCopy) {
+  // Second packets that look like a copy and are not one: each is a line event, and the
+  // block read is still right.
+  struct Case {
+    const char* name;
+    std::int64_t lagMs;
+    bool otherBytes;  // the next block's answer instead of the same one
+    bool damaged;     // the copy with a wrong checksum
+  };
+  const Case cases[] = {
+      {"the same answer again, two seconds later", 2'000, false, false},
+      {"another block's answer right behind", 0, true, false},
+      {"a damaged copy right behind", 0, false, true},
+  };
+  for (const bool modem : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << (modem ? "modem: " : "tcp: ") << c.name);
+      TransferRig t(modem);
+      t.rig.serial.bytesPerSecond = modem ? 30 : 0;
+      t.panel->replyDelayMs = modem ? 30 : 700;  // the late one comes during the transfer
+      int index = 0;
+      t.panel->answer = [&](const Bytes& r) -> std::optional<Bytes> {
+        auto reply = t.memory.answer(r);
+        if (!reply || r[1] != link::command::MemoryRead || index++ != 1) {
+          return reply;
+        }
+        Bytes second = *reply;
+        if (c.otherBytes) {
+          const auto address = static_cast<std::uint16_t>((r[2] << 8 | r[3]) + r[4]);
+          second = packet(0x92, link::ByteView(t.memory.memory).subspan(address, r[4]));
+        }
+        if (c.damaged) {
+          second.back() ^= 0x5A;
+        }
+        sendTwice(t, *reply, c.lagMs, second);
+        return std::nullopt;
+      };
+      readAll(t);
+      EXPECT_EQ(t.rig.e().promptCopies(), 0);
+      EXPECT_GT(t.rig.e().lineEvents(), 0);
+      EXPECT_FALSE(t.rig.e().duplicatingLine());
+    }
+  }
+}
+
+TEST(ReplyMatching, OnALineThatRepeatsAnswersACopyThatLagsIsNotAnAnswer) {
+  // The first answers come twice; then one block's copy lags past a later request, whose
+  // answer is lost: the lagging copy must not be stored as that block, however many answers
+  // without a copy came between.
+  struct Case {
+    const char* name;
+    bool modem;
+    std::uint16_t length;
+    int copied;       // answers before this one come with their copy right behind
+    int lagging;      // this block's copy lags
+    std::int64_t lagMs;
+    int lost;         // this block's answer is lost
+  };
+  const Case cases[] = {
+      {"tcp: behind the next answer", false, 699, 99, 1, 1'000, 2},
+      {"modem: behind the next answer", true, 699, 99, 1, 1'000, 2},
+      {"tcp: behind ten answers without a copy", false, 3088, 1, 1, 2'430, 12},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TransferRig t(c.modem);
+    t.rig.serial.bytesPerSecond = c.modem ? 30 : 0;
+    int index = 0;
+    t.panel->answer = [&](const Bytes& r) -> std::optional<Bytes> {
+      const auto reply = t.memory.answer(r);
+      const int i = r[1] == link::command::MemoryRead ? index++ : -1;
+      if (!reply || i == c.lost) {
+        return std::nullopt;
+      }
+      if (i == c.lagging || i < c.copied) {
+        sendTwice(t, *reply, i == c.lagging ? c.lagMs : 0);
+        return std::nullopt;
+      }
+      return reply;
+    };
+    ASSERT_TRUE(t.rig.transfers->ReadBlock(2048, c.length));
+    for (std::size_t a = 2048; a < 2048u + c.length; ++a) {
+      ASSERT_EQ(t.rig.image[a], t.memory.memory[a]) << a;
+    }
+    EXPECT_GT(t.rig.e().lineEvents(), 0);
+  }
+}
+
+TEST(ReplyMatching, OnALineThatRepeatsAnswersALaggingAcknowledgementIsNotTheNextWrite) {
+  // Every acknowledgement comes twice; the second one's copy lags, and the write after it is
+  // lost. Without the block's address in the acknowledgement (firmware before 0x16) the
+  // lagging copy looks like that write's acknowledgement; it must not pass for one.
+  for (const std::uint8_t firmware : {std::uint8_t{0x10}, std::uint8_t{0x16}}) {
+    for (const bool modem : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (modem ? "modem" : "tcp") << ", firmware "
+                                      << int{firmware});
+      TransferRig t(modem);
+      t.memory.firmware = firmware;
+      t.rig.e().SetPanelIdentity(0x10, firmware);
+      t.rig.serial.bytesPerSecond = modem ? 30 : 0;
+      for (std::size_t a = 2048; a < 2449; ++a) {
+        t.rig.image[a] = static_cast<std::uint8_t>(a * 5);
+      }
+      int index = 0;
+      t.panel->answer = [&](const Bytes& r) -> std::optional<Bytes> {
+        const int i = r[1] == link::command::MemoryWrite ? index++ : -1;
+        if (i == 2) {
+          return std::nullopt;  // lost on the way
+        }
+        if (const auto reply = t.memory.answer(r)) {
+          sendTwice(t, *reply, i == 1 ? 700 : 0);
+        }
+        return std::nullopt;
+      };
+      ASSERT_TRUE(t.rig.transfers->WriteBlock(2048, 400));
+      for (std::size_t a = 2048; a < 2448; ++a) {
+        ASSERT_EQ(t.memory.memory[a], t.rig.image[a]) << a;
+      }
     }
   }
 }

@@ -115,8 +115,10 @@ bool BlockTransfers::readBlocks(std::uint16_t address, bool verify) {
       }
     }
     // A read that must be confirmed starts from a quiet line, so that an answer to an earlier
-    // request of the same block cannot stand in for its own.
-    if ((engine_.quietLineNeeded() || engine_.confirmationNeeded() || candidate) &&
+    // request of the same block cannot stand in for its own (on a line that repeats answers,
+    // the copy of the last answer having come shows that nothing of it is on its way).
+    const bool confirming = engine_.confirmationNeeded() || candidate;
+    if ((engine_.quietLineNeeded() || (confirming && !engine_.answerSettled())) &&
         !engine_.waitForQuietLine()) {
       failures_ = engine_.linkUp() ? failures_ + 1 : kMaxFailures;
       continue;

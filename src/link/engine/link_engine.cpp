@@ -36,6 +36,18 @@ constexpr std::int32_t kLateAnswerTicks = 20;
 // this many at a time.
 constexpr std::int64_t kOwedTicks = 600;
 constexpr std::size_t kMaxOwedAnswers = 8;
+// On a line that repeats answers, the silence after an answer that shows no copy of it is on
+// its way: the copies' largest lag seen so far, twice, and this.
+constexpr std::int64_t kSettleMarginMs = 100;
+// Answers whose copy never came, kept to tell a late copy from an answer: far more than a
+// line carries in the time a copy may lag.
+constexpr std::size_t kUncopiedKept = 1024;
+
+// The time a packet of `size` bytes (checksum included) takes on a 300-baud line, STX and ETX
+// included: ten bits a byte.
+std::int64_t lineTimeMs(std::size_t size) {
+  return static_cast<std::int64_t>(size + 2) * 10 * 1000 / 300;
+}
 
 // The login's digit pairs: "502413" -> 0x5A 0x24 0x13 (a 0 digit is sent as 0xA).
 std::optional<std::array<std::uint8_t, 3>> passwordPairs(const std::string& password) {
@@ -245,6 +257,7 @@ void LinkEngine::TcpEvents::transportError(const std::string& reason) {
 void LinkEngine::SerialRxChar(std::span<const std::uint8_t> bytes) {
   traceFrame(false, bytes);
   counters_.IdleTicks = 0;
+  lastRxMs_ = pump_.nowMs();
   for (std::uint8_t b : bytes) {
     rxText_.append(b);
     if (rxText_.contains("CONNECT") && rxText_.contains("RING") &&
@@ -275,17 +288,23 @@ void LinkEngine::SerialRxChar(std::span<const std::uint8_t> bytes) {
     if (judged) {
       // A packet that began while the request was still going out cannot answer it: the panel
       // answers only what it has received whole.
-      packetJudged(before, frameStale_ || frameStartMs_ + kLineMarginMs < txEndMs_);
+      const ByteView packet(link_.RxBuffer.data(), link_.RxLength);
+      packetJudged(before, frameStale_ || frameStartMs_ + kLineMarginMs < txEndMs_,
+                   {packet, packetValid(packet), frameStartMs_});
     }
   }
 }
 
 void LinkEngine::socketRead(std::span<const std::uint8_t> bytes) {
   traceFrame(false, bytes);
+  lastRxMs_ = pump_.nowMs();
   const RelayReadResult r = onSocketRead(link_, bytes, requestCode(), [this](ReplyState before) {
     const bool stale = tcpFrameStale_;
     tcpFrameStale_ = false;
-    packetJudged(before, stale);
+    // A whole packet is L + 3 bytes from RxBuffer[0].
+    const std::size_t size = std::min<std::size_t>(link_.RxBuffer[0] + 3u, link_.RxBuffer.size());
+    packetJudged(before, stale,
+                 {ByteView(link_.RxBuffer.data(), size), link_.RxWhole, pump_.nowMs()});
   });
   if (r.dataFrames > 0) {
     counters_.IdleTicks = 0;
@@ -404,6 +423,7 @@ void LinkEngine::SendPacket(bool countProgress) {
   // Input left from an earlier request answers nothing this one asks: what has arrived is
   // taken now, with no request outstanding, and a packet still coming in is marked stale.
   outstanding_ = false;
+  awaitAnswerCopy(false);
   pump_.serviceEvents();
   markIncomingStale();
   link_.RxBuffer.fill(0);
@@ -482,13 +502,33 @@ bool LinkEngine::repeatsOwedAnswer() {
   return repeats;
 }
 
-void LinkEngine::packetJudged(ReplyState statusBefore, bool stale) {
+void LinkEngine::packetJudged(ReplyState statusBefore, bool stale, const ReceivedPacket& packet) {
   if (outstanding_ && !stale) {
     outstanding_ = false;
     answer_ = link_.RxBuffer;
+    if (duplicatingLine_ && copiesOfAnswer_ == 0 && !lastAnswer_.empty()) {
+      // Its copy may still come, and would look like the answer to a later request.
+      // Kept until the latest time a copy can come (lagsAnUncopiedAnswer) or a quiet line;
+      // more than the bound within that time calls for a quiet line, never for forgetting one.
+      if (uncopied_.size() >= kUncopiedKept) {
+        noteLineEvent();
+      }
+      uncopied_.push_back({lastAnswer_, answerEndMs_});
+    }
+    copiesOfAnswer_ = 0;
+    answerEndMs_ = pump_.nowMs();
+    // A whole packet can be sent again, also one whose code is not the request's (the login
+    // answers with a letter).
+    if (packet.wellFormed) {
+      lastAnswer_.assign(packet.bytes.begin(), packet.bytes.end());
+    } else {
+      lastAnswer_.clear();
+    }
     if (link_.LinkStatus != ReplyState::Good) {
       ++strayPackets_;
-    } else if (!owed_.empty() && repeatsOwedAnswer()) {
+      return;
+    }
+    if (!owed_.empty() && repeatsOwedAnswer()) {
       // Taken, but only as a candidate: the read it answers must be confirmed, and its own
       // answer may be the one still to come.
       answerRepeatsOwed_ = true;
@@ -496,16 +536,87 @@ void LinkEngine::packetJudged(ReplyState statusBefore, bool stale) {
       noteLineEvent();
       traceEvent("resposta igual à de um pedido anterior sem resposta: bloco a confirmar");
     }
+    if (lagsAnUncopiedAnswer(packet.bytes)) {
+      // The same bytes as an earlier answer whose copy never came: it may be that copy, late.
+      ++strayPackets_;
+      noteLineEvent();
+      traceEvent("resposta igual a uma anterior sem cópia: pode ser a cópia atrasada");
+    }
     return;
   }
-  ++strayPackets_;
   ++discardedReplies_;
-  noteLineEvent();
-  traceEvent(std::string("pacote descartado: ") +
-             (stale ? "começou antes do pedido" : "nenhum pedido à espera de resposta") + " (" +
-             std::to_string(discardedReplies_) + ")");
+  if (isPromptCopy(packet)) {
+    // The same answer once more, right behind it: it says nothing about the exchange.
+    ++promptCopies_;
+    ++copiesOfAnswer_;
+    copyGapMs_ = std::max(copyGapMs_, packet.startMs - answerEndMs_);
+    if (!duplicatingLine_) {
+      duplicatingLine_ = true;
+      traceEvent("a linha repete as respostas: cada pedido espera a cópia da resposta anterior");
+    }
+    traceEvent("cópia da resposta descartada (" + std::to_string(promptCopies_) + ")");
+  } else {
+    ++strayPackets_;
+    noteLineEvent();
+    traceEvent(std::string("pacote descartado: ") +
+               (stale ? "começou antes do pedido" : "nenhum pedido à espera de resposta") + " (" +
+               std::to_string(discardedReplies_) + ")");
+  }
   link_.RxBuffer = answer_;
   link_.LinkStatus = statusBefore;
+}
+
+bool LinkEngine::isPromptCopy(const ReceivedPacket& packet) const {
+  // One copy per answer, whole and byte for byte the answer, begun within the time the answer
+  // itself takes on a 300-baud line (the slowest line a panel answers over) after its end.
+  return copiesOfAnswer_ == 0 && !lastAnswer_.empty() && packet.wellFormed &&
+         std::equal(packet.bytes.begin(), packet.bytes.end(), lastAnswer_.begin(),
+                    lastAnswer_.end()) &&
+         packet.startMs >= answerEndMs_ - kLineMarginMs &&
+         packet.startMs - answerEndMs_ <= lineTimeMs(lastAnswer_.size()) + kLineMarginMs;
+}
+
+bool LinkEngine::lagsAnUncopiedAnswer(ByteView packet) {
+  // A copy later than the latest answer a panel gives is no longer expected.
+  const std::int64_t expectedMs =
+      static_cast<std::int64_t>(counters_.ReplyTimeoutTicks + kLateAnswerTicks) * 100;
+  while (!uncopied_.empty() && pump_.nowMs() - uncopied_.front().endMs > expectedMs) {
+    uncopied_.pop_front();
+  }
+  return std::any_of(uncopied_.begin(), uncopied_.end(), [&](const UncopiedAnswer& a) {
+    return std::equal(packet.begin(), packet.end(), a.bytes.begin(), a.bytes.end());
+  });
+}
+
+bool LinkEngine::awaitAnswerCopy(bool whole) {
+  if (!duplicatingLine_ || lastAnswer_.empty()) {
+    return true;
+  }
+  // The copies seen so far came this long after their answers at most; twice that, and a
+  // margin, covers the next one. Never longer than the answer's own time on the line.
+  const std::int64_t settleMs =
+      std::min(lineTimeMs(lastAnswer_.size()) + kLineMarginMs, 2 * copyGapMs_ + kSettleMarginMs);
+  // A packet coming in may be a copy; it is given the time a copy takes, and no more (a line
+  // that keeps sending holds up no request).
+  const std::int64_t deadline =
+      pump_.nowMs() + settleMs + lineTimeMs(lastAnswer_.size()) + kLineMarginMs;
+  for (;;) {
+    pump_.serviceEvents();
+    if (copiesOfAnswer_ > 0 || !linkUp()) {
+      return copiesOfAnswer_ > 0;
+    }
+    // A serial packet already coming in began before the next request: it is not its answer.
+    const bool incoming = link_.RxInFrame || link_.RelayPending.pendingBytes() > 0;
+    if ((!whole && link_.RxInFrame) || pump_.nowMs() >= deadline) {
+      return false;
+    }
+    const std::int64_t silentMs = pump_.nowMs() - std::max(answerEndMs_, lastRxMs_);
+    if (silentMs >= settleMs && !incoming) {
+      return false;
+    }
+    pump_.pause(static_cast<int>(
+        std::clamp<std::int64_t>(std::max(settleMs - silentMs, std::int64_t{1}), 1, kTxWatchStepMs)));
+  }
 }
 
 bool LinkEngine::waitForQuietLine() {
@@ -523,6 +634,7 @@ bool LinkEngine::waitForQuietLine() {
   const bool quiet = counters_.IdleTicks >= quietTicks && linkUp();
   if (quiet) {
     quietNeeded_ = false;
+    uncopied_.clear();
   } else {
     traceEvent("a linha não silenciou");
   }
@@ -846,6 +958,11 @@ void LinkEngine::openSession() {
   const ConnectRoute route = request->route;
   const bool modem = route == ConnectRoute::Phone;
   onTcpRoute_ = !modem;
+  // Whether the line repeats answers is learnt anew on each call.
+  duplicatingLine_ = false;
+  copyGapMs_ = 0;
+  lastAnswer_.clear();
+  uncopied_.clear();
 
   counters_.ReplyTimeoutTicks = 20;
   session_.CancelRequested = false;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <span>
@@ -152,6 +153,19 @@ class LinkEngine {
   // Runs what has arrived already, so that a second answer on its way is seen now and not by
   // the next request.
   void settle() { pump_.serviceEvents(); }
+  // A copy of an answer, byte for byte the same and begun right behind it (within the time
+  // the answer takes on the line), is discarded without casting doubt on the exchange: it is
+  // neither a line event nor a stray packet. A session whose line has sent one settles after
+  // every answer until its copy came, the line stayed silent for longer than the copies lag,
+  // or (unless `whole`) a serial packet is already coming in (begun before the next request,
+  // it cannot be taken for its answer). Every request runs this first; true when the copy of
+  // the last answer came. A clean line never waits here.
+  bool awaitAnswerCopy(bool whole);
+  // On a line that repeats answers, with no line event since the last quiet line: the copy
+  // of the last answer came (awaitAnswerCopy), so no packet of an earlier request is on its way.
+  bool answerSettled() { return duplicatingLine_ && !quietNeeded_ && awaitAnswerCopy(true); }
+  bool duplicatingLine() const { return duplicatingLine_; }
+  std::int64_t promptCopies() const { return promptCopies_; }
 
   // --- state ----------------------------------------------------------------
   LinkState& link() { return link_; }
@@ -272,7 +286,16 @@ class LinkEngine {
 
   // Reply matching.
   void markIncomingStale();
-  void packetJudged(ReplyState statusBefore, bool stale);
+  // A received packet as reply matching judges it: its bytes from the length byte on, whether
+  // it is whole with a good checksum, and when its first byte came (pump time).
+  struct ReceivedPacket {
+    ByteView bytes;
+    bool wellFormed = false;
+    std::int64_t startMs = 0;
+  };
+  void packetJudged(ReplyState statusBefore, bool stale, const ReceivedPacket& packet);
+  bool isPromptCopy(const ReceivedPacket& packet) const;
+  bool lagsAnUncopiedAnswer(ByteView packet);
   void noteLineEvent();
   bool outstanding_ = false;       // a request went out and its answer has not come
   std::int64_t txEndMs_ = 0;       // when the last request was through on the line (pump time)
@@ -295,6 +318,21 @@ class LinkEngine {
   std::int64_t discardedReplies_ = 0;
   std::int64_t lineEvents_ = 0;
   std::int64_t strayPackets_ = 0;
+  // The copy a line that repeats answers sends right behind one.
+  Bytes lastAnswer_;                // the last good answer taken, length byte to checksum
+  std::int64_t answerEndMs_ = 0;    // when it was received whole
+  std::int64_t lastRxMs_ = 0;       // when the last bytes came in
+  int copiesOfAnswer_ = 0;          // copies of it discarded
+  std::int64_t copyGapMs_ = 0;      // the largest lag of a copy behind its answer this session
+  std::int64_t promptCopies_ = 0;
+  bool duplicatingLine_ = false;    // this session's line has sent a copy of an answer
+  // On such a line, recent answers whose copy has not come (since the last quiet line): an
+  // answer with the same bytes may be that copy, late, and is not taken on trust.
+  struct UncopiedAnswer {
+    Bytes bytes;
+    std::int64_t endMs = 0;
+  };
+  std::deque<UncopiedAnswer> uncopied_;
   bool quietNeeded_ = false;
   bool confirmNeeded_ = false;
   bool linkLost_ = false;
