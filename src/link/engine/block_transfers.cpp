@@ -99,7 +99,6 @@ bool BlockTransfers::readBlocks(std::uint16_t address, bool verify) {
   eventsAtStart_ = engine_.strayPackets();
   std::int32_t i = 0;
   std::optional<Bytes> candidate;  // read after a line event, waiting for a second read to agree
-  bool candidateRead = false;      // the candidate came from a read of this pass
   while (i < plan_.BlockCount && failures_ < kMaxFailures) {
     if (engine_.transferCancelRequested()) {
       failures_ = kMaxFailures;
@@ -115,10 +114,8 @@ bool BlockTransfers::readBlocks(std::uint16_t address, bool verify) {
       }
     }
     // A read that must be confirmed starts from a quiet line, so that an answer to an earlier
-    // request of the same block cannot stand in for its own (on a line that repeats answers,
-    // the copy of the last answer having come shows that nothing of it is on its way).
-    const bool confirming = engine_.confirmationNeeded() || candidate;
-    if ((engine_.quietLineNeeded() || (confirming && !engine_.answerSettled())) &&
+    // request of the same block cannot stand in for its own.
+    if ((engine_.quietLineNeeded() || engine_.confirmationNeeded() || candidate) &&
         !engine_.waitForQuietLine()) {
       failures_ = engine_.linkUp() ? failures_ + 1 : kMaxFailures;
       continue;
@@ -139,17 +136,15 @@ bool BlockTransfers::readBlocks(std::uint16_t address, bool verify) {
     engine_.settle();
     const bool clean = engine_.lineEvents() == events;
     if (!clean || engine_.confirmationNeeded() || verify) {
-      // An answer that repeats an owed one may be that one late: it agrees only with a read
-      // of this block, not with the first pass's copy.
-      const bool agrees =
-          candidate && *candidate == data && (candidateRead || !engine_.answerRepeatsOwed());
+      // An answer that repeats an owed one may be that one late: it confirms nothing, and is
+      // confirmed only by a read of this block (not by the first pass's copy).
+      const bool agrees = candidate && *candidate == data && !engine_.answerRepeatsOwed();
       if (!agrees) {
         // The first read after a line event, or one that disagrees: one more read decides.
         if (candidate && *candidate != data) {
           ++failures_;
         }
         candidate = data;
-        candidateRead = true;
         link.ProgressBytes = saved;
         continue;
       }
@@ -164,7 +159,6 @@ bool BlockTransfers::readBlocks(std::uint16_t address, bool verify) {
       setMirror(blockAddress + k, data[k]);
     }
     candidate.reset();
-    candidateRead = false;
     failures_ = 0;
     ++i;
   }

@@ -161,9 +161,6 @@ class LinkEngine {
   // it cannot be taken for its answer). Every request runs this first; true when the copy of
   // the last answer came. A clean line never waits here.
   bool awaitAnswerCopy(bool whole);
-  // On a line that repeats answers, with no line event since the last quiet line: the copy
-  // of the last answer came (awaitAnswerCopy), so no packet of an earlier request is on its way.
-  bool answerSettled() { return duplicatingLine_ && !quietNeeded_ && awaitAnswerCopy(true); }
   bool duplicatingLine() const { return duplicatingLine_; }
   std::int64_t promptCopies() const { return promptCopies_; }
 
