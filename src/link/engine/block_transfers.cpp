@@ -99,6 +99,8 @@ bool BlockTransfers::readBlocks(std::uint16_t address, bool verify) {
   eventsAtStart_ = engine_.strayPackets();
   std::int32_t i = 0;
   std::optional<Bytes> candidate;  // read after a line event, waiting for a second read to agree
+  // The candidate came from a read of this pass whose answer repeated no known owed one.
+  bool candidateRead = false;
   while (i < plan_.BlockCount && failures_ < kMaxFailures) {
     if (engine_.transferCancelRequested()) {
       failures_ = kMaxFailures;
@@ -136,15 +138,19 @@ bool BlockTransfers::readBlocks(std::uint16_t address, bool verify) {
     engine_.settle();
     const bool clean = engine_.lineEvents() == events;
     if (!clean || engine_.confirmationNeeded() || verify) {
-      // An answer that repeats an owed one may be that one late: it confirms nothing, and is
-      // confirmed only by a read of this block (not by the first pass's copy).
-      const bool agrees = candidate && *candidate == data && !engine_.answerRepeatsOwed();
+      // An answer that repeats an owed one may be that one late: it agrees only with a read
+      // of this block, not with the first pass's copy.
+      const bool agrees =
+          candidate && *candidate == data && (candidateRead || !engine_.answerRepeatsOwed());
+      // Two answers with the bytes an owed read was answered with may both be late copies of
+      // them: neither vouches for the block.
       if (!agrees) {
         // The first read after a line event, or one that disagrees: one more read decides.
         if (candidate && *candidate != data) {
           ++failures_;
         }
         candidate = data;
+        candidateRead = !engine_.answerRepeatsKnownOwed();
         link.ProgressBytes = saved;
         continue;
       }
@@ -159,6 +165,7 @@ bool BlockTransfers::readBlocks(std::uint16_t address, bool verify) {
       setMirror(blockAddress + k, data[k]);
     }
     candidate.reset();
+    candidateRead = false;
     failures_ = 0;
     ++i;
   }

@@ -429,6 +429,7 @@ void LinkEngine::SendPacket(bool countProgress) {
   link_.RxBuffer.fill(0);
   answer_.fill(0);
   answerRepeatsOwed_ = false;
+  answerRepeatsKnownOwed_ = false;
   appendChecksum(tx_);
   writePacket(tx_);
   Transport& channel = session_.TcpConnected ? tcp_ : serial_;
@@ -497,6 +498,7 @@ bool LinkEngine::repeatsOwedAnswer() {
       // its length. Kept either way: the same bytes may still come as the late answer, when
       // they could not be told from this block's own.
       repeats = true;
+      answerRepeatsKnownOwed_ = answerRepeatsKnownOwed_ || !o.answer.empty();
     }
   }
   return repeats;

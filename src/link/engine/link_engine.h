@@ -138,6 +138,8 @@ class LinkEngine {
   std::int64_t discardedReplies() const { return discardedReplies_; }
   // The last answer repeats an owed one: it is confirmed only by a read of its own.
   bool answerRepeatsOwed() const { return answerRepeatsOwed_; }
+  // It repeats the bytes the owed read was answered with when read again (not only its length).
+  bool answerRepeatsKnownOwed() const { return answerRepeatsKnownOwed_; }
   std::int64_t lineEvents() const { return lineEvents_; }
   // Packets that were not the answer they looked like: discarded ones and bad answers.
   std::int64_t strayPackets() const { return strayPackets_; }
@@ -312,6 +314,7 @@ class LinkEngine {
   bool repeatsOwedAnswer();
   std::vector<OwedAnswer> owed_;  // the latest block reads that timed out, oldest first
   bool answerRepeatsOwed_ = false;
+  bool answerRepeatsKnownOwed_ = false;
   std::int64_t discardedReplies_ = 0;
   std::int64_t lineEvents_ = 0;
   std::int64_t strayPackets_ = 0;
