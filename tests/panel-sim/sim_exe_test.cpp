@@ -559,10 +559,11 @@ TEST_F(Sim, EachTcpFaultDoesWhatItSays) {
     EXPECT_EQ(c.frames(1), std::vector<Bytes>{pingReply});
     control.command("fault late 0");
   }
-  {  // stray: frames nobody asked for, on a connection that sends nothing.
+  {  // stray: frames nobody asked for, on a connection that sends nothing. They keep
+     // coming, so a late read may complete more than three at once.
     TcpClient c(sim->port("tcp"));
     control.command("fault stray 50");
-    EXPECT_EQ(c.frames(3).size(), 3u);
+    EXPECT_GE(c.frames(3).size(), 3u);
     control.command("fault stray 0");
   }
   {  // silent: no reply at all.
