@@ -64,29 +64,9 @@ TEST_F(ProcessSessionRig, AModemThatVanishesDuringATransferEndsTheSessionOnceWit
         true);
   QLoggingCategory::setFilterRules(QStringLiteral("zelvox.link.info=true"));
   test::LogCapture log;
-  typeRoute("RBConnectPhone", "Edit1", QStringLiteral("5551234"));
-  action("CallPanel")->trigger();
-  ASSERT_TRUE(engine().session().Connected) << noticesText();
-  ASSERT_TRUE(runUntil([this] { return transfersReady(); }, 8000));
-  QString statusAtNotice;
-  QString commandAtNotice;
-  bool commandEnabledAtNotice = false;
-  onNotice = [&] {
-    statusAtNotice = main().statusText(2);
-    commandAtNotice = action("CallPanel")->text();
-    commandEnabledAtNotice = action("CallPanel")->isEnabled();
-  };
-  after(1500, [this] { sim_.reset(); });
-  main().buildAllPages();
-  bool downloading = false;
-  for (QPushButton* b : main().pageControl()->findChildren<QPushButton*>()) {
-    if (b->text() == QStringLiteral("Baixar mensagens")) {
-      downloading = true;
-      b->click();  // about ten seconds of blocks; the device goes after one and a half
-    }
-  }
-  ASSERT_TRUE(downloading);
-  ASSERT_TRUE(runUntil([this] { return !notices.isEmpty(); }, 5000));
+  loseTheLineDuringADownload([this] { sim_.reset(); });
+  if (HasFatalFailure())
+    return;
   // Three seconds of idle window: no other notice, no log line per failed read, no busy loop.
   rusage before{};
   getrusage(RUSAGE_SELF, &before);
@@ -102,9 +82,9 @@ TEST_F(ProcessSessionRig, AModemThatVanishesDuringATransferEndsTheSessionOnceWit
   const std::string lines = log.messages().join(u'\n').toStdString();
   EXPECT_EQ(notices,
             QStringList{QStringLiteral("Falha na comunicação com o painel. Conexão finalizada")});
-  EXPECT_EQ(statusAtNotice, QStringLiteral("Desconectado"));
-  EXPECT_EQ(commandAtNotice, kConnect);
-  EXPECT_TRUE(commandEnabledAtNotice);
+  EXPECT_EQ(atNotice.status, QStringLiteral("Desconectado"));
+  EXPECT_EQ(atNotice.command, kConnect);
+  EXPECT_TRUE(atNotice.commandEnabled);
   EXPECT_EQ(action("CallPanel")->text(), kConnect);
   EXPECT_EQ(main().statusText(2), QStringLiteral("Desconectado"));
   EXPECT_FALSE(action("ConfigDownload")->isEnabled());

@@ -160,6 +160,29 @@ bool SessionWindowRig::transfersReady() {
   return action("ConfigDownload")->isVisible() && action("ConfigDownload")->isEnabled();
 }
 
+void SessionWindowRig::loseTheLineDuringADownload(const std::function<void()>& lose) {
+  typeRoute("RBConnectPhone", "Edit1", QStringLiteral("5551234"));
+  action("CallPanel")->trigger();
+  ASSERT_TRUE(engine().session().Connected) << noticesText();
+  ASSERT_TRUE(runUntil([this] { return transfersReady(); }, 8000));
+  onNotice = [this] {
+    atNotice.status = main().statusText(2);
+    atNotice.command = action("CallPanel")->text();
+    atNotice.commandEnabled = action("CallPanel")->isEnabled();
+  };
+  after(1500, lose);
+  main().buildAllPages();
+  bool downloading = false;
+  for (QPushButton* b : main().pageControl()->findChildren<QPushButton*>()) {
+    if (b->text() == QStringLiteral("Baixar mensagens")) {
+      downloading = true;
+      b->click();
+    }
+  }
+  ASSERT_TRUE(downloading);
+  ASSERT_TRUE(runUntil([this] { return !notices.isEmpty(); }, 5000));
+}
+
 void SessionWindowRig::showOnlinePage() {
   QTabWidget* pages = main().pageControl();
   pages->setCurrentIndex(pages->indexOf(in<QWidget>(pages, "TabSheet7")));

@@ -87,6 +87,17 @@ class SessionWindowRig : public ::testing::Test {
                  const QString& password = QStringLiteral("502413"));
   void connectByAddress(const QString& password = QStringLiteral("502413"));
 
+  // What the window showed while the first notice of a lost line was open.
+  struct AtNotice {
+    QString status;
+    QString command;
+    bool commandEnabled = false;
+  };
+  // Calls a modem panel, starts the messages download (about ten seconds of blocks) and runs
+  // `lose` one and a half seconds later; returns once the first notice has shown, with what the
+  // window showed then in atNotice.
+  void loseTheLineDuringADownload(const std::function<void()>& lose);
+
   bool tabShown(const char* page);
   // The first status poll of the session has shown the transfer commands.
   bool transfersReady();
@@ -98,6 +109,7 @@ class SessionWindowRig : public ::testing::Test {
 
   QStringList notices;
   std::function<void()> onNotice;  // runs while a notice is open
+  AtNotice atNotice;
   QStringList previews;            // the basis text of each upload preview shown
   QStringList previewRows;         // the last preview's rows, "caption: before -> after"
   bool previewSend = true;

@@ -45,32 +45,15 @@ TEST_F(SessionWindowTest, AHangUpDuringATransferShowsOneNoticeOverAnIdleWindow) 
   start({QStringLiteral("--no-tcp"), QStringLiteral("--modem"), QStringLiteral("--dial-delay"),
          QStringLiteral("200"), QStringLiteral("--delay"), QStringLiteral("100")},
         true);
-  typeRoute("RBConnectPhone", "Edit1", QStringLiteral("5551234"));
-  action("CallPanel")->trigger();
-  ASSERT_TRUE(engine().session().Connected) << noticesText();
-  ASSERT_TRUE(runUntil([this] { return transfersReady(); }, 8000));
-  QString statusAtNotice;
-  QString commandAtNotice;
-  bool commandEnabledAtNotice = false;
-  onNotice = [&] {
-    statusAtNotice = main().statusText(2);
-    commandAtNotice = action("CallPanel")->text();
-    commandEnabledAtNotice = action("CallPanel")->isEnabled();
-  };
-  after(1500, [this] { control("hangup"); });
-  main().buildAllPages();
-  for (QPushButton* b : main().pageControl()->findChildren<QPushButton*>()) {
-    if (b->text() == QStringLiteral("Baixar mensagens")) {
-      b->click();  // about ten seconds of blocks; the line drops after one and a half
-    }
-  }
-  ASSERT_TRUE(runUntil([this] { return !notices.isEmpty(); }, 5000));
+  loseTheLineDuringADownload([this] { control("hangup"); });
+  if (HasFatalFailure())
+    return;
   runFor(500);
   EXPECT_EQ(notices,
             QStringList{QStringLiteral("Falha na comunicação com o painel. Conexão finalizada")});
-  EXPECT_EQ(statusAtNotice, QStringLiteral("Desconectado"));
-  EXPECT_EQ(commandAtNotice, kConnect);
-  EXPECT_TRUE(commandEnabledAtNotice);
+  EXPECT_EQ(atNotice.status, QStringLiteral("Desconectado"));
+  EXPECT_EQ(atNotice.command, kConnect);
+  EXPECT_TRUE(atNotice.commandEnabled);
   EXPECT_FALSE(action("ConfigDownload")->isEnabled());
   EXPECT_FALSE(engine().session().Connected);
 }
