@@ -73,18 +73,6 @@ int tcpBlocks() {
   return blocks;
 }
 
-bool connect(Program& p, link::ConnectRoute route) {
-  link::ConnectRequest r;
-  r.route = route;
-  r.address = "127.0.0.1";
-  r.phoneNumber = "5551234";
-  r.password = "502413";
-  p.hooks.model = 3;
-  p.connect(r);
-  p.runUntil([] { return false; }, 1500);  // let the first poll phase pass
-  return p.engine->session().Connected;
-}
-
 void usage(FILE* out) {
   std::fprintf(out,
                "uso: zelvox-link-bench [--runs N] [--line-runs N] [--skip-line]\n"
@@ -147,7 +135,7 @@ int main(int argc, char** argv) {
       return 2;
     }
     Program p(sim, false);
-    if (!connect(p, link::ConnectRoute::Address)) {
+    if (!p.connectAndSettle(link::ConnectRoute::Address)) {
       std::fprintf(stderr, "sem sessão TCP\n");
       return 2;
     }
@@ -181,7 +169,7 @@ int main(int argc, char** argv) {
       return 2;
     }
     Program p(sim, true);
-    if (!p.engine->session().ModemReady || !connect(p, link::ConnectRoute::Phone)) {
+    if (!p.engine->session().ModemReady || !p.connectAndSettle(link::ConnectRoute::Phone)) {
       std::fprintf(stderr, "sem sessão pelo modem\n");
       return 2;
     }

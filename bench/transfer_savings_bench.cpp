@@ -30,17 +30,6 @@ using Program = test::QtProgram;
 
 constexpr std::size_t kTimer = 556;  // the entry time of partition A
 
-bool connectModem(Program& p) {
-  link::ConnectRequest r;
-  r.route = link::ConnectRoute::Phone;
-  r.phoneNumber = "5551234";
-  r.password = "502413";
-  p.hooks.model = 3;
-  p.connect(r);
-  p.runUntil([] { return false; }, 1500);  // let the first poll phase pass
-  return p.engine->session().Connected;
-}
-
 template <typename Fn>
 double timed(Fn fn, bool& ok) {
   QElapsedTimer t;
@@ -72,7 +61,7 @@ int lineBench() {
     return 2;
   }
   Program p(sim, true);
-  if (!p.engine->session().ModemReady || !connectModem(p)) {
+  if (!p.engine->session().ModemReady || !p.connectAndSettle(link::ConnectRoute::Phone)) {
     std::fprintf(stderr, "sem sessão pelo modem\n");
     return 2;
   }
@@ -93,7 +82,7 @@ int lineBench() {
   }
   p.runUntil([&] { return !p.engine->session().Connected; }, 10000);
   p.runUntil([] { return false; }, 1000);
-  if (!connectModem(p)) {
+  if (!p.connectAndSettle(link::ConnectRoute::Phone)) {
     std::fprintf(stderr, "sem nova sessão pelo modem\n");
     return 2;
   }

@@ -57,6 +57,19 @@ struct QtProgram {
     engine->CallPanelExecute();
   }
 
+  // Connects to the simulator's model-3 panel on this computer by route (phone 5551234 or
+  // 127.0.0.1) and lets the first poll phase pass; returns whether the session is up.
+  bool connectAndSettle(link::ConnectRoute route) {
+    link::ConnectRequest r;
+    r.route = route;
+    r.address = "127.0.0.1";
+    r.phoneNumber = "5551234";
+    hooks.model = 3;
+    connect(r);
+    runUntil([] { return false; }, 1500);
+    return engine->session().Connected;
+  }
+
   // Services events until done() or three times ms of wall time have passed (room for a
   // shared machine or a sanitizer build); returns done().
   bool runUntil(const std::function<bool()>& done, int ms) {
