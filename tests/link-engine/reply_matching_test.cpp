@@ -422,6 +422,46 @@ TEST(ReplyMatching, OnALineThatRepeatsAnswersACopyThatLagsIsNotAnAnswer) {
   }
 }
 
+TEST(ReplyMatching, ABlockWhoseAnswerWasTakenForALaggingCopyStillOwesItsOwn) {
+  // Every answer comes twice, the copy right behind, but one block's copy lags past the next
+  // request, whose own answer is held back: the copy is taken for it and doubted, and the
+  // block is read again and confirmed. The held answer comes when the next transfer asks its
+  // block, whose own answer is lost: it must not be stored as that block. (TCP: on the paced
+  // modem line such a copy begins before the next request is through, and is not taken.)
+  TransferRig t(false);
+  constexpr std::size_t kBlock = 189;
+  std::vector<std::uint16_t> asked;  // block addresses in the order first asked
+  std::optional<Bytes> held;
+  bool sentLate = false;
+  t.panel->answer = [&](const Bytes& r) -> std::optional<Bytes> {
+    const auto reply = t.memory.answer(r);
+    if (!reply || r[1] != link::command::MemoryRead) {
+      return reply;
+    }
+    const auto address = static_cast<std::uint16_t>(r[2] << 8 | r[3]);
+    const bool first = std::find(asked.begin(), asked.end(), address) == asked.end();
+    if (first) {
+      asked.push_back(address);
+    }
+    if (first && asked.size() == 3) {
+      held = reply;
+    } else if (first && asked.size() == 4) {
+      sentLate = true;
+      t.panel->send(*held, t.panel->replyDelayMs);
+    } else {
+      sendTwice(t, *reply, first && asked.size() == 2 ? 1'000 : 0);
+    }
+    return std::nullopt;
+  };
+  ASSERT_TRUE(t.rig.transfers->ReadBlock(2048, 3 * kBlock));
+  const bool ok = t.rig.transfers->ReadBlock(2048 + 3 * kBlock, kBlock);
+  ASSERT_TRUE(sentLate);
+  EXPECT_TRUE(ok);  // the link recovers from it
+  for (std::size_t a = 2048; ok && a < 2048 + 4 * kBlock; ++a) {
+    ASSERT_EQ(t.rig.image[a], t.memory.memory[a]) << a;
+  }
+}
+
 TEST(ReplyMatching, OnALineThatRepeatsAnswersALaggingAcknowledgementIsNotTheNextWrite) {
   // Every acknowledgement comes twice; the second one's copy lags, and the write after it is
   // lost. Without the block's address in the acknowledgement (firmware before 0x16) the

@@ -539,8 +539,10 @@ void LinkEngine::packetJudged(ReplyState statusBefore, bool stale, const Receive
       traceEvent("resposta igual à de um pedido anterior sem resposta: bloco a confirmar");
     }
     if (lagsAnUncopiedAnswer(packet.bytes)) {
-      // The same bytes as an earlier answer whose copy never came: it may be that copy, late.
+      // The same bytes as an earlier answer whose copy never came: it may be that copy, late,
+      // and then this request's own answer may still come, as after a time-out.
       ++strayPackets_;
+      noteOwedAnswer();
       noteLineEvent();
       traceEvent("resposta igual a uma anterior sem cópia: pode ser a cópia atrasada");
     }

@@ -130,11 +130,12 @@ class LinkEngine {
   // LinkStatus, and is counted. Discarded packets, bad answers and time-outs are line events:
   // after one, the next request waits for a quiet line (waitForQuietLine) and the next block
   // read must be confirmed by a second read that agrees.
-  // A block read that timed out leaves its answer owed: the panel may still send it, later
-  // than any quiet line waits for (for a minute, this link assumes). Once the block has been
-  // read again its answer is known, and a packet that repeats it while another block is asked
-  // is a line event, so that block is confirmed too rather than stored with the older block's
-  // bytes; until then any answer of the same length is.
+  // A block read that timed out, or whose answer may have been the late copy of another's,
+  // leaves its answer owed: the panel may still send it, later than any quiet line waits for
+  // (for a minute, this link assumes). Once the block has been read again its answer is known,
+  // and a packet that repeats it while another block is asked is a line event, so that block
+  // is confirmed too rather than stored with the older block's bytes; until then any answer
+  // of the same length is.
   std::int64_t discardedReplies() const { return discardedReplies_; }
   // The last answer repeats an owed one: it is confirmed only by a read of its own.
   bool answerRepeatsOwed() const { return answerRepeatsOwed_; }
@@ -307,7 +308,8 @@ class LinkEngine {
     Bytes answer;   // length byte to the end of the data, once the block was read again
     std::int64_t sinceTick = 0;
   };
-  // A read that timed out: its answer is owed from now on (for a minute).
+  // A read that got no answer of its own (timed out, or a doubted one): its answer is owed
+  // from now on (for a minute).
   void noteOwedAnswer();
   // The packet in RxBuffer answers the request outstanding: whether it repeats the known
   // answer of another read that is owed. An answer to an owed read itself becomes its known one.
