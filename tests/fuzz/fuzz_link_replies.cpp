@@ -99,6 +99,13 @@ class FuzzPanel {
     Bytes wire = *link::buildDataFrame(*reply);
     const std::uint8_t op = script_.next();
     const std::int64_t d = script_.next();
+    if (traced_) {
+      std::fprintf(stderr, "%8lld panel: request %02X %02X %02X, case %d, d %lld%s\n",
+                   static_cast<long long>(pump_.nowMs()), frame->body[1],
+                   frame->body.size() > 2 ? frame->body[2] : 0,
+                   frame->body.size() > 3 ? frame->body[3] : 0, op % 13, static_cast<long long>(d),
+                   held_ ? ", an answer held" : "");
+    }
     constexpr std::int64_t kAnswerMs = 20;
     if (held_ && --heldFor_ == 0) {
       // An answer held back past every wait comes as this request's answer would (unless it
@@ -188,10 +195,11 @@ class FuzzPanel {
   std::optional<Bytes> held_;  // an answer held back for heldFor_ more requests
   int heldFor_ = 0;
   std::int64_t heldAtMs_ = 0;
+  bool traced_ = std::getenv("ZELVOX_FUZZ_TRACE") != nullptr;
 };
 
-// With ZELVOX_FUZZ_TRACE set, the link's events go to standard error with the simulated time
-// (to read a finding).
+// With ZELVOX_FUZZ_TRACE set, the link's events and what the panel does with each request go to
+// standard error with the simulated time (to read a finding).
 struct StderrTrace final : link::LinkTrace {
   explicit StderrTrace(const fakes::SimulatedPump& pump) : pump(pump) {}
   const fakes::SimulatedPump& pump;
