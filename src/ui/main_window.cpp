@@ -46,6 +46,7 @@
 #include "ui/program_version.h"
 #include "ui/progress_panel.h"
 #include "ui/radio_group.h"
+#include "ui/style_icon.h"
 #include "ui/ui_accessibles.h"
 #include "ui/ui_resources.h"
 
@@ -115,7 +116,7 @@ QIcon actionIcon(const IconSpec& spec, const QStyle* style) {
   }
   // The style's own icon (read from its image files) only where the desktop's theme has none.
   const QString name = QString::fromLatin1(spec.theme);
-  return QIcon::hasThemeIcon(name) ? QIcon::fromTheme(name) : style->standardIcon(spec.fallback);
+  return QIcon::hasThemeIcon(name) ? QIcon::fromTheme(name) : styleIcon(*style, spec.fallback);
 }
 
 std::filesystem::path toPath(const QString& path) {
