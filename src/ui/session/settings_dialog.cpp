@@ -15,8 +15,8 @@
 #include <array>
 
 #include "settings/settings_file.h"
-#include "ui/grids/cp1252.h"
 #include "ui/form_helpers.h"
+#include "ui/grids/cp1252.h"
 #include "ui/ip_address_edit.h"
 #include "ui/ui_accessibles.h"
 
@@ -63,28 +63,34 @@ SettingsDialog::SettingsDialog(settings::SettingsFile& file, SettingsDialogHost 
                                QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       file_(file),
-      host_(std::move(host)),
-      CBModemDisabled_(named(new QCheckBox(fromUtf8("Desabilitar modem")), "CBModemDisabled")),
-      LbPort_(named(new QLabel(fromUtf8("Porta")), "LbPort")),
-      CBModemSerialPort_(named(new QComboBox, "CBModemSerialPort")),
-      LbModel_(named(new QLabel(fromUtf8("Fabricante")), "LbModel")),
-      CBModemModel_(named(new QComboBox, "CBModemModel")),
-      LbInit_(named(new QLabel(fromUtf8("Inicialização")), "LbInit")),
-      EdtModemInitString_(named(new QLineEdit, "EdtModemInitString")),
-      RBLocalReceiverIP_(
-          named(new QRadioButton(fromUtf8("Neste computador")), "RBLocalReceiverIP")),
-      RBExternalRecieverIP_(
-          named(new QRadioButton(fromUtf8("Em outro computador")), "RBExternalRecieverIP")),
-      LblRecieverIP_(named(new QLabel(fromUtf8("Endereço IP Local")), "LblRecieverIP")),
-      JvIPRecieverIP_(named(new IpAddressEdit, "JvIPRecieverIP")),
-      MaskEdit1_(passwordField("MaskEdit1")),
-      MaskEdit2_(passwordField("MaskEdit2")),
-      MaskEdit3_(passwordField("MaskEdit3")),
-      Button2_(named(new QPushButton(fromUtf8("O&k")), "Button2")),
-      Button1_(named(new QPushButton(fromUtf8("&Cancelar")), "Button1")) {
+      host_(std::move(host)) {
   setObjectName(QStringLiteral("TForm2"));
   setWindowTitle(fromUtf8("Configurações"));
   setModal(true);
+}
+
+// The controls are made when the dialog is first opened: most runs never open it.
+void SettingsDialog::build() {
+  if (Button2_) {
+    return;
+  }
+  CBModemDisabled_ = named(new QCheckBox(fromUtf8("Desabilitar modem")), "CBModemDisabled");
+  LbPort_ = named(new QLabel(fromUtf8("Porta")), "LbPort");
+  CBModemSerialPort_ = named(new QComboBox, "CBModemSerialPort");
+  LbModel_ = named(new QLabel(fromUtf8("Fabricante")), "LbModel");
+  CBModemModel_ = named(new QComboBox, "CBModemModel");
+  LbInit_ = named(new QLabel(fromUtf8("Inicialização")), "LbInit");
+  EdtModemInitString_ = named(new QLineEdit, "EdtModemInitString");
+  RBLocalReceiverIP_ = named(new QRadioButton(fromUtf8("Neste computador")), "RBLocalReceiverIP");
+  RBExternalRecieverIP_ =
+      named(new QRadioButton(fromUtf8("Em outro computador")), "RBExternalRecieverIP");
+  LblRecieverIP_ = named(new QLabel(fromUtf8("Endereço IP Local")), "LblRecieverIP");
+  JvIPRecieverIP_ = named(new IpAddressEdit, "JvIPRecieverIP");
+  MaskEdit1_ = passwordField("MaskEdit1");
+  MaskEdit2_ = passwordField("MaskEdit2");
+  MaskEdit3_ = passwordField("MaskEdit3");
+  Button2_ = named(new QPushButton(fromUtf8("O&k")), "Button2");
+  Button1_ = named(new QPushButton(fromUtf8("&Cancelar")), "Button1");
 
   // The port list takes a typed device path as well as the names it offers.
   CBModemSerialPort_->setEditable(true);
@@ -156,6 +162,14 @@ SettingsDialog::SettingsDialog(settings::SettingsFile& file, SettingsDialogHost 
   connect(Button1_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+void SettingsDialog::setVisible(bool visible) {
+  // Made before the dialog is sized and placed over its parent.
+  if (visible) {
+    build();
+  }
+  QDialog::setVisible(visible);
+}
+
 void SettingsDialog::showEvent(QShowEvent* event) {
   FormShow();
   QDialog::showEvent(event);
@@ -190,6 +204,7 @@ QString SettingsDialog::chosenPort() const {
 }
 
 void SettingsDialog::FormShow() {
+  build();
   const settings::ProgramSettings s = file_.load();
   Button1_->setEnabled(true);
   Button2_->setEnabled(true);
@@ -264,6 +279,7 @@ QString SettingsDialog::passwordOf(const QLineEdit* field) {
 }
 
 void SettingsDialog::Button2Click() {
+  build();
   settings::ProgramSettings s = file_.load();
   const QString stored = s.PanelPassword;
   const QString current = passwordOf(MaskEdit1_);

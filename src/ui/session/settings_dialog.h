@@ -63,10 +63,13 @@ class SettingsDialog : public QDialog {
   // "O&k".
   void Button2Click();
 
+  void setVisible(bool visible) override;
+
  protected:
   void showEvent(QShowEvent* event) override;
 
  private:
+  void build();
   void CBModemModelChange(int index);
   void EdtModemInitStringChange();
   void CBModemDisabledClick();
@@ -85,22 +88,23 @@ class SettingsDialog : public QDialog {
   QString shownPort_;
   int shownPortIndex_ = -1;
 
-  QCheckBox* CBModemDisabled_;
-  QLabel* LbPort_;
-  QComboBox* CBModemSerialPort_;
-  QLabel* LbModel_;
-  QComboBox* CBModemModel_;
-  QLabel* LbInit_;
-  QLineEdit* EdtModemInitString_;
-  QRadioButton* RBLocalReceiverIP_;
-  QRadioButton* RBExternalRecieverIP_;
-  QLabel* LblRecieverIP_;
-  IpAddressEdit* JvIPRecieverIP_;
-  QLineEdit* MaskEdit1_;
-  QLineEdit* MaskEdit2_;
-  QLineEdit* MaskEdit3_;
-  QPushButton* Button2_;
-  QPushButton* Button1_;
+  // Made by build(), when the dialog is first opened.
+  QCheckBox* CBModemDisabled_ = nullptr;
+  QLabel* LbPort_ = nullptr;
+  QComboBox* CBModemSerialPort_ = nullptr;
+  QLabel* LbModel_ = nullptr;
+  QComboBox* CBModemModel_ = nullptr;
+  QLabel* LbInit_ = nullptr;
+  QLineEdit* EdtModemInitString_ = nullptr;
+  QRadioButton* RBLocalReceiverIP_ = nullptr;
+  QRadioButton* RBExternalRecieverIP_ = nullptr;
+  QLabel* LblRecieverIP_ = nullptr;
+  IpAddressEdit* JvIPRecieverIP_ = nullptr;
+  QLineEdit* MaskEdit1_ = nullptr;
+  QLineEdit* MaskEdit2_ = nullptr;
+  QLineEdit* MaskEdit3_ = nullptr;
+  QPushButton* Button2_ = nullptr;
+  QPushButton* Button1_ = nullptr;
 };
 
 }  // namespace zelvox::ui::session
