@@ -29,9 +29,9 @@ AboutBox::AboutBox(QWidget* parent)
   white.setColor(QPalette::WindowText, Qt::black);
   panel->setPalette(white);
 
-  auto* picture = new QLabel(panel);
-  picture->setObjectName(QStringLiteral("ProgramIcon"));
-  picture->setPixmap(QIcon(productPicturePath()).pixmap(64, 64));
+  // The picture is drawn when the box is first shown.
+  picture_ = new QLabel(panel);
+  picture_->setObjectName(QStringLiteral("ProgramIcon"));
 
   auto label = [panel](const char* name, const QString& text) {
     auto* l = new QLabel(text, panel);
@@ -48,7 +48,7 @@ AboutBox::AboutBox(QWidget* parent)
       label("LblProtVersion", QStringLiteral("Estrutura V. ") + fromUtf8(kStructureVersionText));
 
   auto* grid = new QGridLayout(panel);
-  grid->addWidget(picture, 0, 0, 3, 1, Qt::AlignTop);
+  grid->addWidget(picture_, 0, 0, 3, 1, Qt::AlignTop);
   grid->addWidget(product, 0, 1);
   grid->addWidget(sw, 1, 1);
   grid->addWidget(prot, 2, 1);
@@ -64,6 +64,13 @@ AboutBox::AboutBox(QWidget* parent)
   v->addWidget(panel, 1);
   v->addWidget(ok, 0, Qt::AlignHCenter);
   setFixedSize(298, 213);
+}
+
+void AboutBox::setVisible(bool visible) {
+  if (visible && picture_->pixmap().isNull()) {
+    picture_->setPixmap(QIcon(productPicturePath()).pixmap(64, 64));
+  }
+  QDialog::setVisible(visible);
 }
 
 }  // namespace zelvox::ui

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+class QLabel;
+
 namespace zelvox::ui {
 
 // "Sobre...": product name, program version and structure version.
@@ -10,6 +12,11 @@ class AboutBox : public QDialog {
 
  public:
   explicit AboutBox(QWidget* parent = nullptr);
+
+  void setVisible(bool visible) override;
+
+ private:
+  QLabel* picture_ = nullptr;  // the product picture, drawn when first shown
 };
 
 }  // namespace zelvox::ui

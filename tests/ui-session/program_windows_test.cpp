@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QIcon>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QScrollArea>
@@ -20,6 +21,7 @@
 #include "ui/session/connect_dialog.h"
 #include "ui/session/session_binding.h"
 #include "ui/session/settings_dialog.h"
+#include "ui/ui_resources.h"
 
 namespace zelvox::ui::session {
 namespace {
@@ -180,6 +182,64 @@ TEST_F(ProgramWindowsTest, WithoutASessionThereIsNoSettingsOrConnectDialog) {
   EXPECT_NE(program.windows().TForm8, nullptr);
   // "Configurações" has nothing to show, and says nothing.
   EXPECT_EQ(modalOpenedBy(program.main().action(QStringLiteral("Configuration"))), QString());
+}
+
+// The settings dialog and the About box make their contents when first opened: opened from
+// the window, each has its fixed size and contents before it is placed, so it opens centred
+// over the window, the About box with the product picture.
+TEST_F(ProgramWindowsTest, DialogsOpenWithTheirSizeAndContentsCentredOverTheWindow) {
+  ProgramWindows program(windowOptions(), SessionBinding::factory(sessionOptions(), link()));
+  MainWindow& main = program.main();
+  main.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+
+  struct Seen {
+    QString name;
+    QSize size, minimum, maximum;
+    QPoint centre;
+    QImage picture;
+  };
+  auto open = [&main](const char* action) {
+    Seen seen;
+    QObject guard;
+    QTimer::singleShot(0, &guard, [&seen] {
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        seen = {modal->objectName(),
+                modal->size(),
+                modal->minimumSize(),
+                modal->maximumSize(),
+                modal->frameGeometry().center(),
+                {}};
+        if (auto* picture = modal->findChild<QLabel*>(QStringLiteral("ProgramIcon"))) {
+          seen.picture = picture->pixmap().toImage();
+        }
+        modal->close();
+      }
+    });
+    main.action(QString::fromLatin1(action))->trigger();
+    QApplication::processEvents();
+    return seen;
+  };
+
+  const Seen settings = open("Configuration");
+  EXPECT_EQ(settings.name, QStringLiteral("TForm2"));
+  EXPECT_EQ(settings.minimum, settings.maximum);
+  EXPECT_EQ(settings.size, settings.minimum);
+  EXPECT_GE(settings.size.width(), 328);
+  EXPECT_GE(settings.size.height(), 353);
+  EXPECT_LE((settings.centre - main.frameGeometry().center()).manhattanLength(), 2);
+
+  const Seen about = open("About");
+  EXPECT_EQ(about.name, QStringLiteral("TAboutBox"));
+  EXPECT_EQ(about.size, QSize(298, 213));
+  EXPECT_LE((about.centre - main.frameGeometry().center()).manhattanLength(), 2);
+  EXPECT_FALSE(about.picture.isNull());
+  EXPECT_TRUE(about.picture == QIcon(productPicturePath()).pixmap(64, 64).toImage());
+
+  // Opened again, the same.
+  const Seen again = open("Configuration");
+  EXPECT_EQ(again.size, settings.size);
+  EXPECT_EQ(again.centre, settings.centre);
 }
 
 }  // namespace
