@@ -1,5 +1,6 @@
 // A configuration download and an events download through the link engine, over a fake TCP
-// channel on the simulated clock, against a panel whose answers the fuzzer's bytes shape:
+// channel or a 300-baud modem line on the simulated clock (the input's first byte chooses),
+// against a panel whose answers the fuzzer's bytes shape:
 // dropped, sent twice (the copy right behind, in the same write, or lagging behind later
 // answers), held past the time-out (by less than two seconds), held until a later request (up
 // to 50 seconds), corrupted, split, merged with a packet nobody asked for, and interleaved
@@ -25,6 +26,7 @@
 #include "link/engine/link_engine.h"
 #include "link/engine/link_trace.h"
 #include "link/relay_frame.h"
+#include "link/serial_framing.h"
 
 namespace {
 
@@ -44,14 +46,17 @@ class Script {
   std::size_t pos_ = 0;
 };
 
+// The panel behind a TCP connection, or behind a modem that answers the program's commands
+// and connects at once when dialled.
 class FuzzPanel {
  public:
-  FuzzPanel(fakes::FakeTransport& tcp, const fakes::SimulatedPump& pump, Script& script)
-      : tcp_(tcp), pump_(pump), script_(script) {
+  FuzzPanel(fakes::FakeTransport& channel, bool modem, const fakes::SimulatedPump& pump,
+            Script& script)
+      : channel_(channel), modem_(modem), pump_(pump), script_(script) {
     for (std::size_t a = 0; a < memory.size(); ++a) {
       memory[a] = static_cast<std::uint8_t>(a * 7 + a / 251);
     }
-    tcp_.onWrite = [this](std::span<const std::uint8_t> bytes) { received(bytes); };
+    channel_.onWrite = [this](std::span<const std::uint8_t> bytes) { received(bytes); };
   }
 
   std::array<std::uint8_t, 8192> memory{};
@@ -85,28 +90,60 @@ class FuzzPanel {
     }
   }
 
-  void send(const Bytes& frame, std::int64_t delayMs) { tcp_.reply(frame, delayMs); }
+  // On the modem line, paced at 30 bytes a second, a reply starts delayMs after the line is
+  // free (the request, or the reply before, is through).
+  void send(const Bytes& frame, std::int64_t delayMs) { channel_.reply(frame, delayMs); }
+
+  Bytes framed(const Bytes& packet) const {
+    return modem_ ? link::frameSerial(packet) : *link::buildDataFrame(packet);
+  }
 
   void received(std::span<const std::uint8_t> bytes) {
-    const auto frame = link::parseRelayFrame(bytes);
-    if (!frame || !frame->isData()) {
+    if (!modem_) {
+      const auto frame = link::parseRelayFrame(bytes);
+      if (frame && frame->isData()) {
+        handle(frame->body);
+      }
       return;
     }
-    const auto reply = answer(frame->body);
+    for (const std::uint8_t b : bytes) {
+      if (online_) {
+        if (auto packet = deframer_.feed(b)) {
+          handle(*packet);
+        }
+        continue;
+      }
+      modemText_.push_back(static_cast<char>(b));
+      if (b != '\r') {
+        continue;
+      }
+      if (modemText_.starts_with("ATD")) {
+        online_ = true;
+        channel_.replyText("\r\nCONNECT 300\r\n", 500);
+      } else if (modemText_.starts_with("AT")) {
+        channel_.replyText("\r\nOK\r\n", 20);
+      }
+      modemText_.clear();
+    }
+  }
+
+  void handle(const Bytes& request) {
+    const auto reply = answer(request);
     if (!reply) {
       return;
     }
-    Bytes wire = *link::buildDataFrame(*reply);
+    Bytes wire = framed(*reply);
     const std::uint8_t op = script_.next();
     const std::int64_t d = script_.next();
     if (traced_) {
       std::fprintf(stderr, "%8lld panel: request %02X %02X %02X, case %d, d %lld%s\n",
-                   static_cast<long long>(pump_.nowMs()), frame->body[1],
-                   frame->body.size() > 2 ? frame->body[2] : 0,
-                   frame->body.size() > 3 ? frame->body[3] : 0, op % 13, static_cast<long long>(d),
-                   held_ ? ", an answer held" : "");
+                   static_cast<long long>(pump_.nowMs()), request[1],
+                   request.size() > 2 ? request[2] : 0, request.size() > 3 ? request[3] : 0,
+                   op % 13, static_cast<long long>(d), held_ ? ", an answer held" : "");
     }
     constexpr std::int64_t kAnswerMs = 20;
+    // The link's time-out: 2 s on the modem, 4 s on TCP.
+    const std::int64_t timeoutMs = modem_ ? 2'000 : 4'000;
     if (held_ && --heldFor_ == 0) {
       // An answer held back past every wait comes as this request's answer would (unless it
       // is older than kLongestHoldMs: then it never comes); this one's own answer follows it or
@@ -126,8 +163,8 @@ class FuzzPanel {
         send(wire, kAnswerMs);
         send(wire, kAnswerMs);
         return;
-      case 3:  // later than the time-out (40 ticks on this route), by less than two seconds
-        send(wire, 4'000 + 7 * d);
+      case 3:  // later than the time-out, by less than two seconds
+        send(wire, timeoutMs + 7 * d);
         return;
       case 4: {  // one byte damaged
         wire[(static_cast<std::size_t>(d) * 7) % wire.size()] ^= static_cast<std::uint8_t>(1 + d);
@@ -141,7 +178,7 @@ class FuzzPanel {
         return;
       }
       case 6: {  // merged in one write with a packet nobody asked for
-        const Bytes stray = *link::buildDataFrame(fakes::replyPacket(0x90));
+        const Bytes stray = framed(fakes::replyPacket(0x90));
         if (d % 2) {
           wire.insert(wire.end(), stray.begin(), stray.end());
         } else {
@@ -151,8 +188,7 @@ class FuzzPanel {
         return;
       }
       case 7:  // a packet nobody asked for, before or after the answer
-        send(*link::buildDataFrame(fakes::replyPacket(0x90)),
-             d % 2 ? kAnswerMs - 10 : kAnswerMs + d);
+        send(framed(fakes::replyPacket(0x90)), d % 2 ? kAnswerMs - 10 : kAnswerMs + d);
         send(wire, kAnswerMs);
         return;
       case 8:  // slow
@@ -187,7 +223,11 @@ class FuzzPanel {
     }
   }
 
-  fakes::FakeTransport& tcp_;
+  fakes::FakeTransport& channel_;
+  bool modem_;
+  bool online_ = false;  // the modem connected the call: packets from now on
+  std::string modemText_;
+  link::SerialDeframer deframer_;
   const fakes::SimulatedPump& pump_;
   Script& script_;
   // The link watches for the late answers of a block for a minute (its owed answers).
@@ -245,9 +285,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fakes::RecordingHooks hooks;
   StderrTrace trace(pump);
   image::ConfigImage image;
-  FuzzPanel panel(tcp, pump, script);
+  // One input in four goes over the modem (its executions take several times as long).
+  const bool modem = script.next() % 4 == 0;
+  serial.bytesPerSecond = 30;
+  FuzzPanel panel(modem ? serial : tcp, modem, pump, script);
   link::LinkSettings settings;
-  settings.modemDisabled = "1";
+  settings.modemDisabled = modem ? "0" : "1";
+  settings.portName = "COM1";
+  settings.portDevice = "/dev/ttyS0";
   link::LinkEngine engine(link::LinkEngine::Dependencies{
       pump, serial, tcp, window, trace, [&] { return settings; }, [] { return std::string(); }});
   link::BlockTransfers transfers(engine, hooks, image);
@@ -255,8 +300,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   pump.setTickHandler([&] { engine.OnlineTimerTimer(); });
   engine.InitModem();
   link::ConnectRequest request;
-  request.route = link::ConnectRoute::Address;
-  request.address = "127.0.0.1";
+  if (modem) {
+    request.route = link::ConnectRoute::Phone;
+    request.phoneNumber = "5551234";
+  } else {
+    request.route = link::ConnectRoute::Address;
+    request.address = "127.0.0.1";
+  }
   request.password = "502413";
   window.connectAnswers.push_back(request);
   engine.CallPanelExecute();
