@@ -13,7 +13,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
@@ -200,16 +199,7 @@ void MainWindow::FormCreate() {
   // download or open on.
   PageControl1_->setCurrentIndex(0);
 
-  QSize start = wantedSize();
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    start = start.boundedTo(screen->availableGeometry().size() * 9 / 10);
-  }
-  resize(start);
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect frame = frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
-  }
+  fitStartSize();
 }
 
 void MainWindow::buildActions() {

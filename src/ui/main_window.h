@@ -130,6 +130,9 @@ class MainWindow : public QMainWindow {
   // The room the built pages' editors and every tab ask for; the window starts at that
   // size, within the screen.
   QSize wantedSize() const;
+  // Takes that size, within the screen, centred on it: at the start and again once the
+  // session has put its Online page in.
+  void fitStartSize();
   void buildPage(int index);
   void buildAllPages();
 

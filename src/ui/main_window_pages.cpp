@@ -1,10 +1,12 @@
 #include "ui/main_window.h"
 
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QStyle>
@@ -229,10 +231,11 @@ void MainWindow::compactGroups(QWidget* content) {
 QSize MainWindow::wantedSize() const {
   // The layout's initial size, grown where this desktop's fonts need more room
   // than that, but never beyond the screen.
-  // The form pages decide the height (the grid pages scroll their grids); every page its
-  // least width, and the tab bar the room for every tab, the network pages' included.
+  // The form pages and the Online page decide the height (the grid pages scroll their
+  // grids); every page its least width, and the tab bar the room for every tab, the network
+  // pages' included.
   QSize content;
-  for (const char* name : {"TabSheet2", "TabSheet5", "TabSheet3", "TabSheet9"}) {
+  for (const char* name : {"TabSheet2", "TabSheet5", "TabSheet3", "TabSheet9", "TabSheet7"}) {
     if (const auto* sheet = PageControl1_->findChild<QScrollArea*>(QString::fromLatin1(name));
         sheet && sheet->widget()) {
       content = content.expandedTo(sheet->widget()->sizeHint());
@@ -258,6 +261,20 @@ QSize MainWindow::wantedSize() const {
   // Both toolbars share one row.
   chrome += findChild<QToolBar*>(QStringLiteral("ActionToolBar1"))->sizeHint().height();
   return QSize(791, 521).expandedTo(QSize(content.width() + 8, content.height() + chrome));
+}
+
+void MainWindow::fitStartSize() {
+  QSize start = wantedSize();
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen) {
+    start = start.boundedTo(screen->availableGeometry().size() * 9 / 10);
+  }
+  resize(start);
+  if (screen) {
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+  }
 }
 
 }  // namespace zelvox::ui

@@ -20,6 +20,8 @@ ProgramWindows::ProgramWindows(MainWindow::Options options, const SessionFactory
     session_ = std::move(made.binding);
     w.TForm2 = made.settingsDialog;
     w.TForm3 = made.connectDialog;
+    // The Online page the session put in asks for its room too.
+    owner->fitStartSize();
   }
   w.TForm4 = new DisconnectDialog(owner);
   w.TForm5 = new DebugWindow(owner);

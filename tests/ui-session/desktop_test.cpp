@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -13,6 +15,8 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include "program_settings_folder.h"
 #include "settings/settings_file.h"
@@ -34,6 +38,37 @@ class DesktopTest : public ::testing::Test, protected ProgramSettingsFolder {
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     ini.write("[General]\r\nModemDisabled=1\r\n");
   }
+  void TearDown() override { QApplication::setFont(font_); }
+
+  // The desktop's font at this size in points; 0 is the layout's own font.
+  void useDesktopFont(int points) {
+    QFont f = font_;
+    if (points > 0) {
+      f.setPointSize(points);
+    }
+    QApplication::setFont(f);
+  }
+
+  // The program's windows at their first size, with every page's tab shown: the network
+  // model shows every page; the Online tab comes with a session.
+  std::unique_ptr<ProgramWindows> shownWithEveryTab() {
+    auto program = std::make_unique<ProgramWindows>(
+        windowOptions(), SessionBinding::factory(sessionOptions(), link()));
+    MainWindow& main = program->main();
+    auto* model = main.findChild<RadioGroup*>(QStringLiteral("RadioGroup_modelo_KVR"));
+    EXPECT_NE(model, nullptr);
+    if (model) {
+      model->setIndex(3);
+      emit model->clicked(3);
+    }
+    main.setPageVisible("TabSheet7", true);
+    main.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&main));
+    return program;
+  }
+
+ private:
+  QFont font_ = QApplication::font();
 };
 
 // The notice that follows "Ok" in "Configurações" opens in front of the dialog and takes the
@@ -94,24 +129,11 @@ TEST_F(DesktopTest, TheNoticeAfterSettingsOkIsInFrontAndActive) {
 // At the window's first size every tab fits the tab bar, with no scroll arrows: with the
 // layout's font and with a 12 pt desktop font.
 TEST_F(DesktopTest, EveryTabFitsTheWindowsFirstSize) {
-  const QFont saved = QApplication::font();
   for (const int points : {0, 12}) {
     SCOPED_TRACE(points);
-    if (points > 0) {
-      QFont f = saved;
-      f.setPointSize(points);
-      QApplication::setFont(f);
-    }
-    ProgramWindows program(windowOptions(), SessionBinding::factory(sessionOptions(), link()));
-    MainWindow& main = program.main();
-    // The network model shows every page; the Online tab comes with a session.
-    auto* model = main.findChild<RadioGroup*>(QStringLiteral("RadioGroup_modelo_KVR"));
-    ASSERT_NE(model, nullptr);
-    model->setIndex(3);
-    emit model->clicked(3);
-    main.setPageVisible("TabSheet7", true);
-    main.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    useDesktopFont(points);
+    const std::unique_ptr<ProgramWindows> program = shownWithEveryTab();
+    MainWindow& main = program->main();
     const QTabBar* tabs = main.pageControl()->tabBar();
     for (int i = 0; i < tabs->count(); ++i) {
       EXPECT_LE(tabs->tabRect(i).right(), tabs->width()) << tabs->tabText(i).toStdString();
@@ -120,7 +142,29 @@ TEST_F(DesktopTest, EveryTabFitsTheWindowsFirstSize) {
       EXPECT_FALSE(arrow->isVisible()) << "tab scroll arrows shown";
     }
   }
-  QApplication::setFont(saved);
+}
+
+// At the window's first size no page scrolls, the Online page included and the pages built
+// only when first shown, with the layout's font and with large desktop fonts (run again at
+// 1.5 x scale).
+TEST_F(DesktopTest, NoPageScrollsAtTheWindowsFirstSize) {
+  for (const int points : {0, 12, 16}) {
+    SCOPED_TRACE(points);
+    useDesktopFont(points);
+    const std::unique_ptr<ProgramWindows> program = shownWithEveryTab();
+    MainWindow& main = program->main();
+    const QSize first = main.size();
+    QTabWidget* pages = main.pageControl();
+    for (int i = 0; i < pages->count(); ++i) {
+      pages->setCurrentIndex(i);
+      QApplication::processEvents();
+      auto* sheet = qobject_cast<QScrollArea*>(pages->widget(i));
+      ASSERT_NE(sheet, nullptr);
+      EXPECT_FALSE(sheet->verticalScrollBar()->isVisible()) << pages->tabText(i).toStdString();
+      EXPECT_FALSE(sheet->horizontalScrollBar()->isVisible()) << pages->tabText(i).toStdString();
+    }
+    EXPECT_EQ(main.size(), first) << "the window changed its size on a page change";
+  }
 }
 
 }  // namespace
