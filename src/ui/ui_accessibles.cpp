@@ -67,8 +67,10 @@ void nameBy(QLabel* label, QWidget* field) {
   }
   label->setBuddy(field);
   if (field->accessibleName().isEmpty()) {
+    // The mnemonic marks, not a doubled "&&" (compiled once: every page's labels pass here).
+    static const QRegularExpression mnemonic(QStringLiteral("&(?!&)"));
     QString text = label->text();
-    text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    text.remove(mnemonic);
     field->setAccessibleName(text.trimmed());
   }
 }
