@@ -127,11 +127,12 @@ class MainWindow : public QMainWindow {
   void whenPageWidgetBuilt(const QString& name, std::function<void(QWidget*)> use,
                            QObject* context = nullptr);
   bool isPageBuilt(int index) const;
+  int pageIndex(const char* tabSheet) const;
   // The room the built pages' editors and every tab ask for; the window starts at that
   // size, within the screen.
   QSize wantedSize() const;
-  // Takes that size, within the screen, centred on it: at the start and again once the
-  // session has put its Online page in.
+  // Builds the pages that ask for the most room and takes that size, within the screen,
+  // centred on it: at the start and again once the session has put its Online page in.
   void fitStartSize();
   void buildPage(int index);
   void buildAllPages();

@@ -86,16 +86,19 @@ void MainWindow::buildPages() {
   connect(this, &MainWindow::editorStateShown, grids_, &grids::GridSet::showEditorState);
   connect(this, &MainWindow::collectingEditors, grids_, &grids::GridSet::commitEditors);
 
-  // Built at start: "Geral 1", in front, and the (empty) Online page, which the session
-  // fills; and "Geral 2" and "Zonas", which with "Geral 1" ask for the room the window
-  // starts with (the tallest page and, by the font, the widest). The other pages are built
-  // when first needed.
-  for (const char* name : {"TabSheet2", "TabSheet5", "TabSheet6", "TabSheet7"}) {
-    buildPage(PageControl1_->indexOf(PageControl1_->findChild<QWidget*>(QString::fromLatin1(name))));
+  // Built at once: "Geral 1", in front, and the (empty) Online page, which the session
+  // fills. The pages that ask for the room the window starts with are built when it takes
+  // that size; the others when first needed.
+  for (const char* name : {"TabSheet2", "TabSheet7"}) {
+    buildPage(pageIndex(name));
   }
   modelSelector_ = fields_.editorAs<RadioGroup>(image::modelSelectorField());
   connect(modelSelector_, &RadioGroup::clicked, this, &MainWindow::RadioGroup_modelo_KVRClick);
   connect(PageControl1_, &QTabWidget::currentChanged, this, &MainWindow::PageControl1Change);
+}
+
+int MainWindow::pageIndex(const char* tabSheet) const {
+  return PageControl1_->indexOf(PageControl1_->findChild<QWidget*>(QString::fromLatin1(tabSheet)));
 }
 
 bool MainWindow::isPageBuilt(int index) const {
@@ -264,6 +267,12 @@ QSize MainWindow::wantedSize() const {
 }
 
 void MainWindow::fitStartSize() {
+  // With "Geral 1" and the Online page, "Geral 2" and "Zonas" ask for the most room: the
+  // tallest pages, and by the font the widest. Built after the first record is shown, their
+  // editors and grid are made with its values and headers at once.
+  for (const char* name : {"TabSheet5", "TabSheet6"}) {
+    buildPage(pageIndex(name));
+  }
   QSize start = wantedSize();
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (screen) {
