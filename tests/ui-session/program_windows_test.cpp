@@ -184,10 +184,10 @@ TEST_F(ProgramWindowsTest, WithoutASessionThereIsNoSettingsOrConnectDialog) {
   EXPECT_EQ(modalOpenedBy(program.main().action(QStringLiteral("Configuration"))), QString());
 }
 
-// The settings dialog and the About box make their contents when first opened: opened from
-// the window, each has its fixed size and contents before it is placed, so it opens centred
-// over the window, the About box with the product picture.
-TEST_F(ProgramWindowsTest, DialogsOpenWithTheirSizeAndContentsCentredOverTheWindow) {
+// The settings and connect dialogs and the About box make their contents when first opened:
+// opened from the window, each has its size and contents before it is placed, so it opens
+// centred over the window, the About box with the product picture.
+TEST_F(ProgramWindowsTest, DialogsMadeWhenFirstOpenedOpenCentredOverTheWindow) {
   ProgramWindows program(windowOptions(), SessionBinding::factory(sessionOptions(), link()));
   MainWindow& main = program.main();
   main.show();
@@ -235,6 +235,11 @@ TEST_F(ProgramWindowsTest, DialogsOpenWithTheirSizeAndContentsCentredOverTheWind
   EXPECT_LE((about.centre - main.frameGeometry().center()).manhattanLength(), 2);
   EXPECT_FALSE(about.picture.isNull());
   EXPECT_TRUE(about.picture == QIcon(productPicturePath()).pixmap(64, 64).toImage());
+
+  const Seen connect = open("CallPanel");
+  EXPECT_EQ(connect.name, QStringLiteral("TForm3"));
+  EXPECT_FALSE(connect.size.isEmpty());
+  EXPECT_LE((connect.centre - main.frameGeometry().center()).manhattanLength(), 2);
 
   // Opened again, the same.
   const Seen again = open("Configuration");

@@ -13,11 +13,11 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-#include "ui/grids/cp1252.h"
 #include "ui/form_helpers.h"
+#include "ui/grids/cp1252.h"
 #include "ui/ip_address_edit.h"
-#include "ui/ui_accessibles.h"
 #include "ui/key_filters.h"
+#include "ui/ui_accessibles.h"
 
 namespace zelvox::ui::session {
 
@@ -54,23 +54,30 @@ bool connectAccountAccepts(QChar typed) {
 
 ConnectDialog::ConnectDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint),
-      RBConnectPhone_(named(new QRadioButton(fromUtf8("Via linha telefônica")), "RBConnectPhone")),
-      RBConnectEthGPRS_(named(new QRadioButton(fromUtf8("Via Ethernet/GPRS")), "RBConnectEthGPRS")),
-      RBConnectConta_(named(new QRadioButton(fromUtf8("Conta")), "RBConnectConta")),
-      RBConnectIP_(named(new QRadioButton(fromUtf8("Endereço IP")), "RBConnectIP")),
-      RBConnectHost_(named(new QRadioButton(fromUtf8("Nome do domínio")), "RBConnectHost")),
-      LbPhone_(named(new QLabel(fromUtf8("Número a chamar")), "LbPhone")),
-      Edit1_(named(new QLineEdit, "Edit1")),
-      MEConnectConta_(named(new QLineEdit, "MEConnectConta")),
-      JvIPAConnectIP_(named(new IpAddressEdit, "JvIPAConnectIP")),
-      EdtHostName_(named(new QLineEdit, "EdtHostName")),
-      MaskEdit1_(named(new QLineEdit, "MaskEdit1")),
-      Button1_(named(new QPushButton(fromUtf8("Conectar")), "Button1")),
-      Button2_(named(new QPushButton(fromUtf8("Cancelar")), "Button2")) {
+                          Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("TForm3"));
   setWindowTitle(fromUtf8("Conectar ao painel"));
   setModal(true);
+}
+
+// The controls are made when the dialog is first prepared or shown: most runs never open it.
+void ConnectDialog::build() {
+  if (Button2_) {
+    return;
+  }
+  RBConnectPhone_ = named(new QRadioButton(fromUtf8("Via linha telefônica")), "RBConnectPhone");
+  RBConnectEthGPRS_ = named(new QRadioButton(fromUtf8("Via Ethernet/GPRS")), "RBConnectEthGPRS");
+  RBConnectConta_ = named(new QRadioButton(fromUtf8("Conta")), "RBConnectConta");
+  RBConnectIP_ = named(new QRadioButton(fromUtf8("Endereço IP")), "RBConnectIP");
+  RBConnectHost_ = named(new QRadioButton(fromUtf8("Nome do domínio")), "RBConnectHost");
+  LbPhone_ = named(new QLabel(fromUtf8("Número a chamar")), "LbPhone");
+  Edit1_ = named(new QLineEdit, "Edit1");
+  MEConnectConta_ = named(new QLineEdit, "MEConnectConta");
+  JvIPAConnectIP_ = named(new IpAddressEdit, "JvIPAConnectIP");
+  EdtHostName_ = named(new QLineEdit, "EdtHostName");
+  MaskEdit1_ = named(new QLineEdit, "MaskEdit1");
+  Button1_ = named(new QPushButton(fromUtf8("Conectar")), "Button1");
+  Button2_ = named(new QPushButton(fromUtf8("Cancelar")), "Button2");
 
   auto* medium = new QButtonGroup(this);
   medium->addButton(RBConnectPhone_);
@@ -169,7 +176,15 @@ void ConnectDialog::routeChanged() {
   Button1_->setEnabled(canConnect());
 }
 
+void ConnectDialog::setVisible(bool visible) {
+  if (visible) {
+    build();
+  }
+  QDialog::setVisible(visible);
+}
+
 void ConnectDialog::prepare(const link::ConnectDialogSetup& setup) {
+  build();
   RBConnectPhone_->setEnabled(setup.modemReady);
   link::ConnectRoute r = setup.route;
   if (r == link::ConnectRoute::Phone && !setup.modemReady) {
@@ -238,6 +253,7 @@ void ConnectDialog::hideEvent(QHideEvent* event) {
 }
 
 bool ConnectDialog::canConnect() const {
+  const_cast<ConnectDialog*>(this)->build();  // the controls are what is asked about
   if (MaskEdit1_->text().size() != kPasswordDigits) {
     return false;
   }
@@ -255,6 +271,7 @@ bool ConnectDialog::canConnect() const {
 }
 
 link::ConnectRequest ConnectDialog::request() const {
+  const_cast<ConnectDialog*>(this)->build();
   link::ConnectRequest r;
   r.route = route();
   r.phoneNumber = Edit1_->text().toStdString();
@@ -291,8 +308,8 @@ bool ConnectDialog::eventFilter(QObject* watched, QEvent* event) {
   auto* key = static_cast<QKeyEvent*>(event);
   const QString typed = key->text();
   const bool shortcut = key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
-  const bool leaves = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
-                      key->key() == Qt::Key_Escape;
+  const bool leaves =
+      key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Escape;
   if (typed.size() != 1 || shortcut || leaves) {
     return QDialog::eventFilter(watched, event);  // navigation keys, copy and paste
   }

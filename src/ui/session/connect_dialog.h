@@ -45,30 +45,34 @@ class ConnectDialog : public QDialog {
   // The password field holds six digits and the chosen route's input is filled in.
   bool canConnect() const;
 
+  void setVisible(bool visible) override;
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
 
  private:
+  void build();
   void routeChanged();
   // The input of the chosen route (number, account, address or host name).
   QWidget* routeInput() const;
   link::ConnectRoute route() const;
 
-  QRadioButton* RBConnectPhone_;
-  QRadioButton* RBConnectEthGPRS_;
-  QRadioButton* RBConnectConta_;
-  QRadioButton* RBConnectIP_;
-  QRadioButton* RBConnectHost_;
-  QLabel* LbPhone_;
-  QLineEdit* Edit1_;
-  QLineEdit* MEConnectConta_;
-  IpAddressEdit* JvIPAConnectIP_;
-  QLineEdit* EdtHostName_;
-  QLineEdit* MaskEdit1_;
-  QPushButton* Button1_;
-  QPushButton* Button2_;
+  // Made by build(), when the dialog is first prepared or shown.
+  QRadioButton* RBConnectPhone_ = nullptr;
+  QRadioButton* RBConnectEthGPRS_ = nullptr;
+  QRadioButton* RBConnectConta_ = nullptr;
+  QRadioButton* RBConnectIP_ = nullptr;
+  QRadioButton* RBConnectHost_ = nullptr;
+  QLabel* LbPhone_ = nullptr;
+  QLineEdit* Edit1_ = nullptr;
+  QLineEdit* MEConnectConta_ = nullptr;
+  IpAddressEdit* JvIPAConnectIP_ = nullptr;
+  QLineEdit* EdtHostName_ = nullptr;
+  QLineEdit* MaskEdit1_ = nullptr;
+  QPushButton* Button1_ = nullptr;
+  QPushButton* Button2_ = nullptr;
   // The inputs that were handed a focus-in and no focus-out since: their cursor blinks.
   QList<QLineEdit*> blinking_;
 };
