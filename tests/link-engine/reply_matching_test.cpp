@@ -334,6 +334,32 @@ TEST(ReplyMatching, ALineThatRepeatsEveryAnswerPromptlyCostsNoQuietWaitAndNoSeco
   }
 }
 
+TEST(ReplyMatching, ACopyStillComingInWhenARangeBeginsIsKnownForACopy) {
+  // On a modem line that repeats every answer right behind it, a range begins some time after
+  // the exchange before it (the transfer's own start), when that answer's copy is half-way in:
+  // the copy is told from a stray by all its bytes, so the range costs no recovery.
+  TransferRig t(true);
+  t.rig.serial.bytesPerSecond = 30;
+  t.panel->answer = [&](const Bytes& r) -> std::optional<Bytes> {
+    if (const auto reply = t.memory.answer(r)) {
+      sendTwice(t, *reply, 0);
+    }
+    return std::nullopt;
+  };
+  for (const int midCopyMs : {0, 100}) {
+    SCOPED_TRACE(midCopyMs);
+    ASSERT_TRUE(t.rig.e().Exchange(link::pingRequest()).has_value());
+    // The ping's answer takes 200 ms on the line: 100 ms in, half its copy has come.
+    t.rig.pump.runFor(midCopyMs);
+  }
+  ASSERT_TRUE(t.rig.e().duplicatingLine());
+  t.memory.reads.clear();
+  const ReadCost cost = readAll(t);
+  EXPECT_EQ(t.memory.reads.size(), 22u);
+  EXPECT_EQ(cost.lineEvents, 0);
+  EXPECT_EQ(cost.strayPackets, 0);
+}
+
 TEST(ReplyMatching, OnlyTheSameBytesRightBehindTheAnswerPassForItsCopy) {
   // Second packets that look like a copy and are not one: each is a line event, and the
   // block read is still right.

@@ -426,7 +426,10 @@ void LinkEngine::SendPacket(bool countProgress) {
   awaitAnswerCopy(false);
   pump_.serviceEvents();
   markIncomingStale();
-  link_.RxBuffer.fill(0);
+  // A serial packet coming in keeps the bytes it has so far: it is judged whole (a copy of the
+  // last answer is known for one only by all its bytes), never as this request's answer.
+  std::fill(link_.RxBuffer.begin() + (link_.RxInFrame ? link_.RxLength : 0), link_.RxBuffer.end(),
+            std::uint8_t{0});
   answer_.fill(0);
   answerRepeatsOwed_ = false;
   answerRepeatsKnownOwed_ = false;
