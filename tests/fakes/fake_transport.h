@@ -41,6 +41,9 @@ class FakeTransport final : public link::Transport {
   bool isOpen() const override { return open_; }
   void write(std::span<const std::uint8_t> bytes) override;
   std::int64_t msUntilWritten() const override;
+  // Kept for the tests to read: the pace of the line is bytesPerSecond's.
+  void setLineRate(int bitsPerSecond) override { lineRate = bitsPerSecond; }
+  int lineRate = 0;
 
   // Peer side.
   void reply(std::vector<std::uint8_t> bytes, std::int64_t delayMs = 0);

@@ -59,5 +59,27 @@ TEST(ModemText, FindsAnswersAcrossReceiveEventsAndForgetsThemOnClear) {
   EXPECT_TRUE(t.contains("\x11"));
 }
 
+TEST(ModemText, KeepsTheLineRateTheModemReportsWithItsConnection) {
+  struct Case {
+    const char* text;
+    int rate;
+  };
+  const Case cases[] = {
+      {"\r\nCONNECT 300\r\n", 300},
+      {"\r\nCONNECT 1200/REL\r\n", 1200},
+      {"\r\nCONNECT\r\n", 0},
+      {"\r\nRING\r\n\r\nCONNECT 300\r\n\x02\x01\x90", 300},  // panel bytes after it
+      {"\r\nOK\r\n", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ModemText t;
+    t.append(c.text);
+    EXPECT_EQ(t.connectRate(), c.rate);
+    t.clear();
+    EXPECT_EQ(t.connectRate(), 0);
+  }
+}
+
 }  // namespace
 }  // namespace zelvox::link

@@ -171,7 +171,7 @@ void ScriptedPanel::received(std::span<const std::uint8_t> bytes) {
             continue;
           }
           online_ = true;
-          channel_.replyText("\r\nCONNECT 300\r\n", 500);
+          channel_.replyText(connectLine, 500);
         } else if (line.starts_with("AT")) {
           channel_.replyText("\r\nOK\r\n", 20);
         }

@@ -97,6 +97,7 @@ class ScriptedPanel {
   std::int64_t replyDelayMs = 30;
   bool answerModemCommands = true;
   bool answerDial = true;  // false: the number never answers
+  std::string connectLine = "\r\nCONNECT 300\r\n";  // the modem's answer to the dial
   // Sends one more packet to the program, framed for the channel, after delayMs: a duplicate,
   // a late or a stray answer.
   void send(const link::Bytes& packet, std::int64_t delayMs);

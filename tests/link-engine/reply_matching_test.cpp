@@ -226,6 +226,35 @@ TEST(ReplyMatching, APacketThatBeganBeforeTheRequestWentOutIsNotItsAnswer) {
   EXPECT_EQ(t.rig.e().discardedReplies(), 1);
 }
 
+TEST(ReplyMatching, TheSerialLineIsPacedAtTheRateTheModemReportsForEachCall) {
+  // A USB modem or a pseudo-terminal takes a request at once; only the rate the modem reports
+  // tells when the request is through on its line, and so which packet may be its answer.
+  struct Case {
+    const char* connectLine;
+    int rate;
+  };
+  const Case cases[] = {
+      {"\r\nCONNECT 300\r\n", 300},
+      {"\r\nCONNECT 1200\r\n", 1200},
+      {"\r\nCONNECT\r\n", 0},  // no rate: the port's own queue is all there is
+  };
+  EngineRig rig;
+  rig.settings.modemDisabled = "0";
+  ScriptedPanel panel(rig.pump, rig.serial, true);
+  panel.answer = [](const Bytes& r) { return basicAnswer(r); };
+  rig.start();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.connectLine);
+    panel.connectLine = c.connectLine;
+    rig.connect(viaPhone());
+    ASSERT_TRUE(rig.e().session().Connected);
+    EXPECT_EQ(rig.serial.lineRate, c.rate);
+    rig.e().triggerCallPanel();  // disconnect
+    rig.pump.runFor(5'000);
+    ASSERT_FALSE(rig.e().session().Connected);
+  }
+}
+
 TEST(ReplyMatching, AWriteAcknowledgedByAStaleAnswerIsWrittenAgain) {
   // The acknowledgement of the first block comes twice, the second copy just after the next
   // block went out; that next block never reaches the panel and is not acknowledged.

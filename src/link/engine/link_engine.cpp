@@ -1005,6 +1005,9 @@ void LinkEngine::openSession() {
         dial(request->phoneNumber);
       }
       pump_.pause(300);
+      // The rate the modem reported for its line: a request is through on that line only after
+      // its time at that rate, however fast the port took it.
+      serial_.setLineRate(rxText_.connectRate());
       break;
   }
 

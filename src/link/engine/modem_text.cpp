@@ -12,6 +12,8 @@ constexpr std::array<std::string_view, 9> kTokens = {"OK", "CONNECT", "RING", "N
 void ModemText::clear() {
   tail_.clear();
   found_ = 0;
+  connectRate_ = 0;
+  inRate_ = false;
 }
 
 void ModemText::append(std::uint8_t c) {
@@ -20,6 +22,14 @@ void ModemText::append(std::uint8_t c) {
     tail_.erase(0, tail_.size() - kTail);
   }
   const std::string_view t(tail_);
+  if (t.ends_with("CONNECT ")) {
+    inRate_ = true;
+    connectRate_ = 0;
+  } else if (inRate_ && c >= '0' && c <= '9' && connectRate_ < 10'000'000) {
+    connectRate_ = connectRate_ * 10 + (c - '0');
+  } else {
+    inRate_ = false;
+  }
   for (std::size_t i = 0; i < kTokens.size(); ++i) {
     if (t.ends_with(kTokens[i])) {
       found_ |= 1u << i;

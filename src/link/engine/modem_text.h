@@ -18,11 +18,16 @@ class ModemText {
   // One of the searched texts: "OK", "CONNECT", "RING", "NO CARRIER", the
   // letters "P", "C", "V", "S" and the byte 0x11.
   bool contains(std::string_view token) const;
+  // The line rate the modem reported with its connection ("CONNECT 300": 300), 0 when it
+  // reported none.
+  int connectRate() const { return connectRate_; }
 
  private:
   static constexpr std::size_t kTail = 16;
   std::string tail_;  // the last characters, enough for the longest token
   std::uint32_t found_ = 0;
+  int connectRate_ = 0;
+  bool inRate_ = false;  // the digits after "CONNECT " are coming
 };
 
 }  // namespace zelvox::link

@@ -62,6 +62,11 @@ class Transport {
   // How long the bytes already written still need on the line (a 300-baud
   // modem line takes a third of a second for ten bytes); 0 when they are out.
   virtual std::int64_t msUntilWritten() const { return 0; }
+
+  // Serial: the modem's connection carries this many bits a second (0: not known, the port's
+  // own queue is all there is to go by). A modem takes a write at once and sends it at that
+  // rate, so the bytes written are through only after their time at it.
+  virtual void setLineRate(int bitsPerSecond) { (void)bitsPerSecond; }
 };
 
 }  // namespace zelvox::link

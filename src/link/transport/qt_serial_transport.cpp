@@ -3,6 +3,9 @@
 #include <sys/ioctl.h>
 #include <termios.h>
 
+#include <algorithm>
+#include <chrono>
+
 #include <QByteArray>
 #include <QMetaObject>
 
@@ -11,6 +14,12 @@
 namespace zelvox::link {
 
 namespace {
+std::int64_t steadyNowUs() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 // The system says why first (Qt reports a port that another program holds as a
 // permission error); Qt's own classification only where the system has no answer.
 std::string openFailure(const std::string& device, QSerialPort::SerialPortError error,
@@ -97,6 +106,7 @@ OpenResult QtSerialTransport::open(const Endpoint& where) {
 
 void QtSerialTransport::close() {
   ++generation_;
+  line_.reset();
   failing_ = false;
   if (port_.isOpen()) {
     port_.close();
@@ -107,6 +117,17 @@ void QtSerialTransport::close() {
 void QtSerialTransport::write(std::span<const std::uint8_t> bytes) {
   if (port_.isOpen()) {
     port_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    if (line_) {
+      line_->wrote(steadyNowUs(), bytes.size());
+    }
+  }
+}
+
+void QtSerialTransport::setLineRate(int bitsPerSecond) {
+  if (bitsPerSecond > 0) {
+    line_.emplace(bitsPerSecond);
+  } else {
+    line_.reset();
   }
 }
 
@@ -120,7 +141,7 @@ std::int64_t QtSerialTransport::msUntilWritten() const {
     pending += queued;
   }
   // Ten bits a byte on an 8N1 line.
-  return pending * 10 * 1000 / baudRate_;
+  return std::max(pending * 10 * 1000 / baudRate_, line_ ? line_->msUntilFree(steadyNowUs()) : 0);
 }
 
 void QtSerialTransport::readAvailable() {

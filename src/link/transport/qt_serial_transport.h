@@ -1,9 +1,12 @@
 #pragma once
 
+#include <optional>
+
 #include <QObject>
 #include <QSerialPort>
 
 #include "link/engine/transport.h"
+#include "link/serial_line_time.h"
 
 namespace zelvox::link {
 
@@ -23,7 +26,11 @@ class QtSerialTransport final : public QObject, public Transport {
   // isOpen() then takes the failure with its reason instead of ending on a closed port first.
   bool isOpen() const override { return port_.isOpen() || failing_; }
   void write(std::span<const std::uint8_t> bytes) override;
+  // What the port still holds, and once the modem has told its line rate never less than the
+  // line's own time for what was written: a USB modem or a pseudo-terminal takes a write at
+  // once, the line does not.
   std::int64_t msUntilWritten() const override;
+  void setLineRate(int bitsPerSecond) override;
 
  private:
   void readAvailable();
@@ -34,6 +41,7 @@ class QtSerialTransport final : public QObject, public Transport {
   std::uint64_t generation_ = 0;
   bool failing_ = false;  // closed on an error the listener has not heard of yet
   int baudRate_ = 300;
+  std::optional<SerialLineTime> line_;  // from the modem's reported rate, until the port closes
 };
 
 }  // namespace zelvox::link
