@@ -9,8 +9,10 @@
 #        scripts/faulty-backups.sh direct 30 flood 80
 #
 # FAULT is a control-port fault ("merge", "flood 80", "drop 0.1", ...); a flood is armed anew
-# in each backup, at a random moment of it. The output of a failed backup and a wrong file are
-# kept (in ZELVOX_FAULTY_LOGS, default /tmp). Not run in CI: the modem route runs at 300 baud.
+# in each backup, at a random moment of it. The output of a failed backup, and a wrong file with
+# the output of its backup, are kept (in ZELVOX_FAULTY_LOGS, default /tmp; with
+# QT_LOGGING_RULES="zelvox.link*=true" that output is the link trace). Not run in CI: the modem
+# route runs at 300 baud.
 # ZELVOX_BUILD_DIR (default build/dev) holds the programs; results go to standard output, one
 # line per backup and a summary.
 set -u
@@ -106,6 +108,7 @@ for i in $(seq "$runs"); do
     else
       outcome=WRONG wrong=$((wrong + 1))
       cp "$work/out.kvr" "${ZELVOX_FAULTY_LOGS:-/tmp}/zelvox-wrong-$route-$$-$i.kvr"
+      cp "$work/cli.log" "${ZELVOX_FAULTY_LOGS:-/tmp}/zelvox-wrong-$route-$$-$i.log"
     fi
   fi
   echo "$route ${fault[*]} #$i: $outcome (exit $rc) ${ms} ms"
