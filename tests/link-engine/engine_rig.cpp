@@ -83,6 +83,9 @@ MemoryPanel::MemoryPanel() {
 }
 
 std::optional<link::Bytes> MemoryPanel::answer(const link::Bytes& r) {
+  if (r.size() > 1 && r[1] == link::command::TroubleRequest) {
+    return packet(0x94, link::Bytes(15, 0));  // no trouble
+  }
   if (r.size() < 5) {
     return basicAnswer(r);
   }

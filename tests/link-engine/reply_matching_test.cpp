@@ -102,6 +102,100 @@ TEST(ReplyMatching, ABlockReadStoresOnlyAnswersToItsOwnRequests) {
   }
 }
 
+TEST(ReplyMatching, PingAnswersNobodyAskedForHoldUpNoRequest) {
+  // A line that keeps sending ping answers unasked: they cannot answer a block read or a
+  // status query, so they neither call for a quiet line (which such a line never gives) nor
+  // keep the link from sending while they come (more than 50 reads without a send close the
+  // socket).
+  struct Case {
+    const char* name;
+    bool modem;
+    int count;        // ping answers sent unasked
+    std::int64_t gapMs;
+    // No answer comes late: on the modem a flood holds the answers back on the line, past
+    // the time-out.
+    bool inTime;
+  };
+  const Case cases[] = {
+      {"modem: one every 1.5 s", true, 300, 1'500, true},
+      {"tcp: one every 50 ms", false, 60, 50, true},
+      {"modem: a flood of 80, 20 ms apart", true, 80, 20, false},
+      {"tcp: a flood of 80, 20 ms apart", false, 80, 20, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TransferRig t(c.modem);
+    t.rig.serial.bytesPerSecond = c.modem ? 30 : 0;
+    int index = 0;
+    t.panel->answer = [&](const Bytes& r) -> std::optional<Bytes> {
+      auto reply = t.memory.answer(r);
+      if (reply && r[1] == link::command::MemoryRead && index++ == 1) {
+        // Each at its moment: on the modem line it then queues behind what is being sent.
+        for (int k = 1; k <= c.count; ++k) {
+          t.rig.pump.after(t.panel->replyDelayMs + c.gapMs * k,
+                           [&t] { t.panel->send(strayPing(), 0); });
+        }
+      }
+      return reply;
+    };
+    ASSERT_TRUE(t.rig.transfers->ReadBlock(2048, 1024));
+    for (std::size_t a = 2048; a < 3072; ++a) {
+      ASSERT_EQ(t.rig.image[a], t.memory.memory[a]) << a;
+    }
+    // A query of the poll's kind, while they may still come.
+    EXPECT_TRUE(t.rig.e().Exchange(*link::memoryReadRequest(0, 16)).has_value());
+    EXPECT_TRUE(t.rig.e().linkUp());
+    EXPECT_TRUE(t.rig.window.notices.empty());
+    EXPECT_GT(t.rig.e().unrelatedPackets(), 0);
+    if (c.inTime) {
+      EXPECT_EQ(t.rig.e().lineEvents(), 0);
+    }
+  }
+}
+
+TEST(ReplyMatching, OnALineThatSendsPingAnswersUnaskedAPingDoesNotProveAPassKeptStep) {
+  // From the second block on every answer comes one request late, so the pass takes each
+  // block's bytes for the next one's; the last answer is still queued when the pass is
+  // proven. The line has sent a ping answer unasked during the pass, and sends one more right
+  // before the queued answer: a ping cannot tell that one from its own answer.
+  TransferRig t(false);
+  int index = 0;
+  std::optional<Bytes> previous;
+  std::optional<Bytes> queued;
+  bool shifting = true;
+  t.panel->answer = [&](const Bytes& r) -> std::optional<Bytes> {
+    auto reply = t.memory.answer(r);
+    if (!reply || !shifting) {
+      return reply;
+    }
+    if (r[1] == link::command::MemoryRead) {
+      if (index++ == 0) {
+        previous = reply;
+        t.panel->send(strayPing(), t.panel->replyDelayMs + 5);
+        return reply;
+      }
+      const Bytes late = queued.value_or(*previous);
+      queued = reply;
+      return late;
+    }
+    if (queued) {
+      // The request that is to prove the pass.
+      shifting = false;
+      t.panel->send(strayPing(), 1);
+      t.panel->send(*queued, 2);
+      queued.reset();
+    }
+    return reply;
+  };
+  const std::uint16_t length = 4 * 189;  // whole blocks: each late answer has the right length
+  const bool ok = t.rig.transfers->ReadBlock(2048, length);
+  ASSERT_FALSE(shifting);
+  for (std::size_t a = 2048; ok && a < 2048u + length; ++a) {
+    ASSERT_EQ(t.rig.image[a], t.memory.memory[a]) << a;
+  }
+  EXPECT_TRUE(ok);
+}
+
 TEST(ReplyMatching, AnAnswerLaterThanAnyWaitIsNotStoredForTheBlockAskedWhenItComes) {
   // The panel holds the answer to one block read back past the quiet line and the block's
   // confirmed second read, and sends it while the next block is asked, whose own answer is

@@ -97,6 +97,7 @@ bool BlockTransfers::readBlocks(std::uint16_t address, bool verify) {
   // Events of the line while blocks were taken without confirmation: then the pass may not
   // have kept step with the panel.
   eventsAtStart_ = engine_.strayPackets();
+  noteProbeAnswers();
   std::int32_t i = 0;
   std::optional<Bytes> candidate;  // read after a line event, waiting for a second read to agree
   // The candidate came from a read of this pass whose answer repeated no known owed one.
@@ -187,11 +188,36 @@ bool BlockTransfers::inStep() {
     return true;
   }
   // One ping proves that no answer to a block read is still queued: if one were, it would come
-  // first and the ping's answer would not.
+  // first and the ping's answer would not. On a line that has sent ping answers nobody asked
+  // for, one of those could stand in for the ping's: the trouble query proves it then, and
+  // when those came unasked as well, the pass is read again.
+  const std::optional<Bytes> probe = probeRequest();
+  if (!probe) {
+    return false;
+  }
   const auto events = engine_.lineEvents();
-  const bool answered = engine_.Exchange(pingRequest()).has_value();
+  const bool answered = engine_.Exchange(*probe).has_value();
   engine_.settle();
   return answered && engine_.lineEvents() == events;
+}
+
+namespace {
+constexpr std::uint8_t kProbeCodes[] = {command::Ping, command::TroubleRequest};
+}  // namespace
+
+void BlockTransfers::noteProbeAnswers() {
+  for (std::size_t k = 0; k < probeAnswersAtStart_.size(); ++k) {
+    probeAnswersAtStart_[k] = engine_.unrelatedPackets(replyCodeFor(kProbeCodes[k]));
+  }
+}
+
+std::optional<Bytes> BlockTransfers::probeRequest() const {
+  for (std::size_t k = 0; k < probeAnswersAtStart_.size(); ++k) {
+    if (engine_.unrelatedPackets(replyCodeFor(kProbeCodes[k])) == probeAnswersAtStart_[k]) {
+      return kProbeCodes[k] == command::Ping ? pingRequest() : troubleRequest();
+    }
+  }
+  return std::nullopt;
 }
 
 bool BlockTransfers::WriteBlock(std::uint16_t address, std::int32_t length,
@@ -229,6 +255,7 @@ bool BlockTransfers::writeBlocks(std::uint16_t address, std::uint8_t code, bool 
   auto& link = engine_.link();
   auto& counters = engine_.counters();
   eventsAtStart_ = engine_.strayPackets();
+  noteProbeAnswers();
   std::int32_t i = 0;
   while (i < plan_.BlockCount && failures_ < kMaxFailures) {
     if (engine_.transferCancelRequested()) {

@@ -89,6 +89,12 @@ class BlockTransfers {
   bool failureNotices_ = true;
   std::uint8_t failures_ = 0;
   std::int64_t eventsAtStart_ = 0;
+  // The requests that prove a pass kept step (inStep): the ping, or the trouble query on a line
+  // that sends ping answers unasked; and the answers of each that came unasked, at the pass's
+  // start.
+  std::array<std::int64_t, 2> probeAnswersAtStart_{};
+  void noteProbeAnswers();
+  std::optional<Bytes> probeRequest() const;
   bool unconfirmedBlocks_ = false;  // blocks taken on a single read, in this pass
   bool ReadBusy = false;
   bool WriteBusy = false;

@@ -95,6 +95,7 @@ LinkEngine::LinkEngine(Dependencies deps)
   serial_.setListener(&serialEvents_);
   tcp_.setListener(&tcpEvents_);
   tx_ = pingRequest();
+  sentTick_.fill(std::numeric_limits<std::int64_t>::min() / 2);  // nothing sent yet
   // The state the start sequence leaves: transfer commands disabled, the
   // Online tab and the output group hidden.
   for (Control c : {Control::ConfigDownload, Control::ConfigUpload, Control::EventsDownload}) {
@@ -291,6 +292,8 @@ void LinkEngine::SerialRxChar(std::span<const std::uint8_t> bytes) {
       const ByteView packet(link_.RxBuffer.data(), link_.RxLength);
       packetJudged(before, frameStale_ || frameStartMs_ + kLineMarginMs < txEndMs_,
                    {packet, packetValid(packet), frameStartMs_});
+    } else if (!link_.RxInFrame) {
+      answerSilenceTicks_ = 0;  // modem text or noise between packets
     }
   }
 }
@@ -309,6 +312,8 @@ void LinkEngine::socketRead(std::span<const std::uint8_t> bytes) {
   if (r.dataFrames > 0) {
     counters_.IdleTicks = 0;
     counters_.TcpIdleTicks = 0;
+  } else {
+    answerSilenceTicks_ = 0;  // a control frame, or part of a frame
   }
   if (r.unsolicited) {
     // TcpConnected stays set: the silence rule ends the session. The notice waits for the
@@ -435,6 +440,7 @@ void LinkEngine::SendPacket(bool countProgress) {
   answerRepeatsKnownOwed_ = false;
   appendChecksum(tx_);
   writePacket(tx_);
+  noteSent();
   Transport& channel = session_.TcpConnected ? tcp_ : serial_;
   outstanding_ = true;
   txEndMs_ = pump_.nowMs();
@@ -449,6 +455,7 @@ void LinkEngine::SendPacket(bool countProgress) {
     txEndMs_ = pump_.nowMs();
   }
   counters_.IdleTicks = 0;
+  answerSilenceTicks_ = 0;
   counters_.KeepAliveTicks = 0;
   SendBusy = false;
 }
@@ -460,8 +467,10 @@ void LinkEngine::sendKeepAlive() {
   appendChecksum(tx_);
   markIncomingStale();
   writePacket(tx_);
+  noteSent();
   outstanding_ = true;
   txEndMs_ = pump_.nowMs();
+  answerSilenceTicks_ = 0;
   counters_.KeepAliveTicks = 0;
 }
 
@@ -508,6 +517,19 @@ bool LinkEngine::repeatsOwedAnswer() {
 }
 
 void LinkEngine::packetJudged(ReplyState statusBefore, bool stale, const ReceivedPacket& packet) {
+  if (answersNothingAsked(packet)) {
+    // Nothing asked can take it: whether the answer to the request outstanding is still to
+    // come, or came already, says nothing about the exchange.
+    ++discardedReplies_;
+    ++unrelatedPackets_;
+    ++unrelatedByCode_[packet.bytes[1]];
+    traceEvent("pacote não pedido descartado: código " + hex(packet.bytes.subspan(1, 1)) + " (" +
+               std::to_string(discardedReplies_) + ")");
+    link_.RxBuffer = answer_;
+    link_.LinkStatus = statusBefore;
+    return;
+  }
+  answerSilenceTicks_ = 0;
   if (outstanding_ && !stale) {
     outstanding_ = false;
     answer_ = link_.RxBuffer;
@@ -532,6 +554,9 @@ void LinkEngine::packetJudged(ReplyState statusBefore, bool stale, const Receive
     if (link_.LinkStatus != ReplyState::Good) {
       ++strayPackets_;
       return;
+    }
+    if (sentCode_ == command::Ping) {
+      pingAnswered_ = true;
     }
     if (!owed_.empty() && repeatsOwedAnswer()) {
       // Taken, but only as a candidate: the read it answers must be confirmed, and its own
@@ -571,6 +596,51 @@ void LinkEngine::packetJudged(ReplyState statusBefore, bool stale, const Receive
   }
   link_.RxBuffer = answer_;
   link_.LinkStatus = statusBefore;
+}
+
+namespace {
+
+// Whether a packet of reply code `code` can answer a request of code `request`.
+bool canAnswer(std::uint8_t code, std::uint8_t request) {
+  return code == replyCodeFor(request) || (request == command::Login && isLoginLetter(code));
+}
+
+}  // namespace
+
+void LinkEngine::noteSent() {
+  sentCode_ = tx_[1];
+  sentTick_[tx_[1]] = tickCount_;
+  if (tx_[1] == command::Ping) {
+    pingAnswered_ = false;
+  }
+}
+
+bool LinkEngine::answersNothingAsked(const ReceivedPacket& packet) {
+  // A damaged packet may be anything; so may one on a line where no request went out yet.
+  if (!packet.wellFormed || packet.bytes.size() < 2 || !sentCode_) {
+    return false;
+  }
+  // A request of its code asked lately may still be answered, late or a second time; so may
+  // one that went unanswered, for longer. Not a ping answered already: a ping's answer carries
+  // nothing, and can only be taken for another ping's (which the transfers do not trust on a
+  // line that sends them unasked).
+  const std::uint8_t code = packet.bytes[1];
+  if (canAnswer(code, *sentCode_) && !(*sentCode_ == command::Ping && pingAnswered_)) {
+    return false;
+  }
+  const std::int64_t lateTicks = counters_.ReplyTimeoutTicks + kLateAnswerTicks;
+  for (std::size_t r = 0; r < sentTick_.size(); ++r) {
+    const auto request = static_cast<std::uint8_t>(r);
+    if (canAnswer(code, request) && tickCount_ - sentTick_[r] <= lateTicks &&
+        !(request == command::Ping && pingAnswered_)) {
+      return false;
+    }
+  }
+  std::erase_if(unanswered_, [this](const UnansweredCode& u) {
+    return tickCount_ - u.sinceTick > kOwedTicks;
+  });
+  return std::none_of(unanswered_.begin(), unanswered_.end(),
+                      [code](const UnansweredCode& u) { return canAnswer(code, u.request); });
 }
 
 bool LinkEngine::isPromptCopy(const ReceivedPacket& packet) const {
@@ -635,10 +705,17 @@ bool LinkEngine::waitForQuietLine() {
   const std::int32_t quietTicks = counters_.ReplyTimeoutTicks + kLateAnswerTicks;
   const std::int64_t start = tickCount_;
   const auto limit = quietTicks + kMaxReplyExtraTicks;
-  while (counters_.IdleTicks < quietTicks && linkUp() && tickCount_ - start < limit) {
+  // Packets that cannot be an answer do not break the silence; a packet still coming in does,
+  // unless its bytes stopped as long ago.
+  const auto silent = [&] {
+    const bool incoming = session_.TcpConnected ? link_.RelayPending.pendingBytes() > 0
+                                                : link_.RxInFrame;
+    return answerSilenceTicks_ >= quietTicks && (!incoming || counters_.IdleTicks >= quietTicks);
+  };
+  while (!silent() && linkUp() && tickCount_ - start < limit) {
     pump_.waitForEvents();
   }
-  const bool quiet = counters_.IdleTicks >= quietTicks && linkUp();
+  const bool quiet = silent() && linkUp();
   if (quiet) {
     quietNeeded_ = false;
     uncopied_.clear();
@@ -670,6 +747,10 @@ bool LinkEngine::waitForReply(ReplyState waiting) {
   if (!good) {
     if (linkUp()) {
       noteOwedAnswer();  // no good answer came: the panel's may still be on its way
+    }
+    if (tx_.size() > 1) {
+      std::erase_if(unanswered_, [this](const UnansweredCode& u) { return u.request == tx_[1]; });
+      unanswered_.push_back({tx_[1], tickCount_});
     }
     noteLineEvent();
     traceEvent("sem resposta válida ao comando " + hex(ByteView(tx_).subspan(1, 1)));
@@ -1094,6 +1175,7 @@ void LinkEngine::openSession() {
       quietNeeded_ = false;
       confirmNeeded_ = false;
       owed_.clear();
+      unanswered_.clear();
       // A session starts with a fresh silence count: one that ended by the silence rule
       // leaves it above the limit, which would end the next session at its first tick.
       counters_.TcpIdleTicks = 0;
@@ -1319,6 +1401,9 @@ void LinkEngine::OnlineTimerTimer() {
   }
   if (counters_.IdleTicks < std::numeric_limits<std::int32_t>::max()) {
     ++counters_.IdleTicks;
+  }
+  if (answerSilenceTicks_ < std::numeric_limits<std::int32_t>::max()) {
+    ++answerSilenceTicks_;
   }
   if (poll_) {
     poll_->refreshOnlinePage();

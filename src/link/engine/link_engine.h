@@ -142,6 +142,13 @@ class LinkEngine {
   // It repeats the bytes the owed read was answered with when read again (not only its length).
   bool answerRepeatsKnownOwed() const { return answerRepeatsKnownOwed_; }
   std::int64_t lineEvents() const { return lineEvents_; }
+  // A whole packet of a code that answers neither the last request nor one that went
+  // unanswered in the last minute cannot be taken for an answer (a ping's answer while a block
+  // is read): it is discarded and counted here, and it is not a line event. A flood of them
+  // holds up no request, and they do not keep a quiet line from falling silent.
+  std::int64_t unrelatedPackets() const { return unrelatedPackets_; }
+  // Of which with this code.
+  std::int64_t unrelatedPackets(std::uint8_t code) const { return unrelatedByCode_[code]; }
   // Packets that were not the answer they looked like: discarded ones and bad answers.
   std::int64_t strayPackets() const { return strayPackets_; }
   bool quietLineNeeded() const { return quietNeeded_; }
@@ -151,7 +158,8 @@ class LinkEngine {
   // Services events until the line has been silent for the reply time-out and two seconds more
   // (the latest a panel answers), so that no
   // answer to an older request is still to be expected; whatever arrives meanwhile is
-  // discarded. False when the channel went down or the line never fell silent.
+  // discarded. Packets that cannot be an answer (unrelatedPackets) do not break the silence.
+  // False when the channel went down or the line never fell silent.
   bool waitForQuietLine();
   // Runs what has arrived already, so that a second answer on its way is seen now and not by
   // the next request.
@@ -296,6 +304,8 @@ class LinkEngine {
   void packetJudged(ReplyState statusBefore, bool stale, const ReceivedPacket& packet);
   bool isPromptCopy(const ReceivedPacket& packet) const;
   bool lagsAnUncopiedAnswer(ByteView packet);
+  // A whole packet whose code answers neither the last request nor one still unanswered.
+  bool answersNothingAsked(const ReceivedPacket& packet);
   void noteLineEvent();
   bool outstanding_ = false;       // a request went out and its answer has not come
   std::int64_t txEndMs_ = 0;       // when the last request was through on the line (pump time)
@@ -315,6 +325,22 @@ class LinkEngine {
   // answer of another read that is owed. An answer to an owed read itself becomes its known one.
   bool repeatsOwedAnswer();
   std::vector<OwedAnswer> owed_;  // the latest block reads that timed out, oldest first
+  // Request codes that went without a good answer, and when (tick): a late answer may come.
+  struct UnansweredCode {
+    std::uint8_t request = 0;
+    std::int64_t sinceTick = 0;
+  };
+  std::vector<UnansweredCode> unanswered_;
+  std::optional<std::uint8_t> sentCode_;  // the code of the last request sent
+  std::array<std::int64_t, 256> sentTick_{};  // when a request of each code last went out
+  bool pingAnswered_ = false;                 // the last ping sent has had its answer
+  // A request went out: its code, and when.
+  void noteSent();
+  std::int64_t unrelatedPackets_ = 0;
+  std::array<std::int64_t, 256> unrelatedByCode_{};
+  // Ticks since the last byte sent, or received other than in a packet that cannot be an
+  // answer: the silence a quiet line waits for.
+  std::int32_t answerSilenceTicks_ = 0;
   bool answerRepeatsOwed_ = false;
   bool answerRepeatsKnownOwed_ = false;
   std::int64_t discardedReplies_ = 0;
