@@ -39,6 +39,12 @@ for _ in $(seq 50); do
   [ -e "$work/modem" ] && (exec 3<>/dev/tcp/127.0.0.1/$control) 2>/dev/null && break
   sleep 0.1
 done
+if ! kill -0 $simpid 2>/dev/null; then
+  # Most often a port of the random base already in use by another run.
+  echo "the simulator did not start:" >&2
+  cat "$work/sim.log" >&2
+  exit 2
+fi
 
 # One control command; prints the answer line.
 control() {
