@@ -620,27 +620,19 @@ bool LinkEngine::answersNothingAsked(const ReceivedPacket& packet) {
   if (!packet.wellFormed || packet.bytes.size() < 2 || !sentCode_) {
     return false;
   }
-  // A request of its code asked lately may still be answered, late or a second time; so may
-  // one that went unanswered, for longer. Not a ping answered already: a ping's answer carries
-  // nothing, and can only be taken for another ping's (which the transfers do not trust on a
-  // line that sends them unasked).
+  // A request of its code asked in the last minute may still be answered, late or a second
+  // time (the longest this link assumes, as for a block read that timed out). Not a ping
+  // answered already: a ping's answer carries nothing, and can only be taken for another
+  // ping's (which the transfers do not trust on a line that sends them unasked).
   const std::uint8_t code = packet.bytes[1];
-  if (canAnswer(code, *sentCode_) && !(*sentCode_ == command::Ping && pingAnswered_)) {
-    return false;
-  }
-  const std::int64_t lateTicks = counters_.ReplyTimeoutTicks + kLateAnswerTicks;
   for (std::size_t r = 0; r < sentTick_.size(); ++r) {
     const auto request = static_cast<std::uint8_t>(r);
-    if (canAnswer(code, request) && tickCount_ - sentTick_[r] <= lateTicks &&
+    if (canAnswer(code, request) && tickCount_ - sentTick_[r] <= kOwedTicks &&
         !(request == command::Ping && pingAnswered_)) {
       return false;
     }
   }
-  std::erase_if(unanswered_, [this](const UnansweredCode& u) {
-    return tickCount_ - u.sinceTick > kOwedTicks;
-  });
-  return std::none_of(unanswered_.begin(), unanswered_.end(),
-                      [code](const UnansweredCode& u) { return canAnswer(code, u.request); });
+  return true;
 }
 
 bool LinkEngine::isPromptCopy(const ReceivedPacket& packet) const {
@@ -747,10 +739,6 @@ bool LinkEngine::waitForReply(ReplyState waiting) {
   if (!good) {
     if (linkUp()) {
       noteOwedAnswer();  // no good answer came: the panel's may still be on its way
-    }
-    if (tx_.size() > 1) {
-      std::erase_if(unanswered_, [this](const UnansweredCode& u) { return u.request == tx_[1]; });
-      unanswered_.push_back({tx_[1], tickCount_});
     }
     noteLineEvent();
     traceEvent("sem resposta válida ao comando " + hex(ByteView(tx_).subspan(1, 1)));
@@ -1175,7 +1163,6 @@ void LinkEngine::openSession() {
       quietNeeded_ = false;
       confirmNeeded_ = false;
       owed_.clear();
-      unanswered_.clear();
       // A session starts with a fresh silence count: one that ended by the silence rule
       // leaves it above the limit, which would end the next session at its first tick.
       counters_.TcpIdleTicks = 0;

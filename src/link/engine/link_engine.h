@@ -142,9 +142,9 @@ class LinkEngine {
   // It repeats the bytes the owed read was answered with when read again (not only its length).
   bool answerRepeatsKnownOwed() const { return answerRepeatsKnownOwed_; }
   std::int64_t lineEvents() const { return lineEvents_; }
-  // A whole packet of a code that answers neither the last request nor one that went
-  // unanswered in the last minute cannot be taken for an answer (a ping's answer while a block
-  // is read): it is discarded and counted here, and it is not a line event. A flood of them
+  // A whole packet of a code that answers neither the last request nor one asked in the last
+  // minute cannot be taken for an answer (a ping's answer while blocks are read, once the last
+  // ping had its own): it is discarded and counted here, and it is not a line event. A flood of them
   // holds up no request, and they do not keep a quiet line from falling silent.
   std::int64_t unrelatedPackets() const { return unrelatedPackets_; }
   // Of which with this code.
@@ -304,7 +304,7 @@ class LinkEngine {
   void packetJudged(ReplyState statusBefore, bool stale, const ReceivedPacket& packet);
   bool isPromptCopy(const ReceivedPacket& packet) const;
   bool lagsAnUncopiedAnswer(ByteView packet);
-  // A whole packet whose code answers neither the last request nor one still unanswered.
+  // A whole packet whose code answers neither the last request nor one asked lately.
   bool answersNothingAsked(const ReceivedPacket& packet);
   void noteLineEvent();
   bool outstanding_ = false;       // a request went out and its answer has not come
@@ -325,12 +325,6 @@ class LinkEngine {
   // answer of another read that is owed. An answer to an owed read itself becomes its known one.
   bool repeatsOwedAnswer();
   std::vector<OwedAnswer> owed_;  // the latest block reads that timed out, oldest first
-  // Request codes that went without a good answer, and when (tick): a late answer may come.
-  struct UnansweredCode {
-    std::uint8_t request = 0;
-    std::int64_t sinceTick = 0;
-  };
-  std::vector<UnansweredCode> unanswered_;
   std::optional<std::uint8_t> sentCode_;  // the code of the last request sent
   std::array<std::int64_t, 256> sentTick_{};  // when a request of each code last went out
   bool pingAnswered_ = false;                 // the last ping sent has had its answer
