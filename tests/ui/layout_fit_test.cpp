@@ -1,6 +1,7 @@
 // Texts that fit: at the layout's font and at large desktop fonts the grid columns hold
 // their headers and texts, and the toolbars show icons only with their captions as
-// tooltips (the tab bar at the window's first size is checked on a real display).
+// tooltips (the tab bar at the window's first size, and every page with the session's Online
+// page unscrolled at it, are checked on a real display: tests/ui-session/desktop_test.cpp).
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFontMetrics>
