@@ -457,6 +457,31 @@ TEST(ReplyMatching, ALineThatRepeatsEveryAnswerPromptlyCostsNoQuietWaitAndNoSeco
   }
 }
 
+TEST(ReplyMatching, ALineThatRepeatsEveryAnswerCostsNoRecoveryRangeAfterRange) {
+  // Each range over TCP ends with a ping that proves it in step; the ping's answer comes twice
+  // like every other. Its copy is a copy, not a packet nobody asked for: otherwise the next
+  // ping's answer, the same bytes, passes for that copy late and every range is read twice.
+  for (const bool modem : {false, true}) {
+    SCOPED_TRACE(modem ? "modem" : "tcp");
+    TransferRig t(modem);
+    t.rig.serial.bytesPerSecond = modem ? 30 : 0;
+    t.panel->answer = [&](const Bytes& r) -> std::optional<Bytes> {
+      if (const auto reply = t.memory.answer(r)) {
+        sendTwice(t, *reply, 0);
+      }
+      return std::nullopt;
+    };
+    for (int range = 0; range < 3; ++range) {
+      SCOPED_TRACE(range);
+      t.memory.reads.clear();
+      const ReadCost cost = readAll(t);
+      EXPECT_EQ(t.memory.reads.size(), modem ? 22u : 4u);
+      EXPECT_EQ(cost.lineEvents, 0);
+      EXPECT_EQ(cost.strayPackets, 0);
+    }
+  }
+}
+
 TEST(ReplyMatching, ACopyStillComingInWhenARangeBeginsIsKnownForACopy) {
   // On a modem line that repeats every answer right behind it, a range begins some time after
   // the exchange before it (the transfer's own start), when that answer's copy is half-way in:

@@ -517,7 +517,10 @@ bool LinkEngine::repeatsOwedAnswer() {
 }
 
 void LinkEngine::packetJudged(ReplyState statusBefore, bool stale, const ReceivedPacket& packet) {
-  if (answersNothingAsked(packet)) {
+  // The copy of the last answer right behind it is a copy whatever its code (a ping's answer
+  // once the ping had its own): counted as one, so that the line's copies are known.
+  const bool taken = outstanding_ && !stale;
+  if (answersNothingAsked(packet) && (taken || !isPromptCopy(packet))) {
     // Nothing asked can take it: whether the answer to the request outstanding is still to
     // come, or came already, says nothing about the exchange.
     ++discardedReplies_;
@@ -530,7 +533,7 @@ void LinkEngine::packetJudged(ReplyState statusBefore, bool stale, const Receive
     return;
   }
   answerSilenceTicks_ = 0;
-  if (outstanding_ && !stale) {
+  if (taken) {
     outstanding_ = false;
     answer_ = link_.RxBuffer;
     if (duplicatingLine_ && copiesOfAnswer_ == 0 && !lastAnswer_.empty()) {
