@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "engine_rig.h"
 #include "link/panel_commands.h"
@@ -480,6 +481,44 @@ TEST(ReplyMatching, ALineThatRepeatsEveryAnswerCostsNoRecoveryRangeAfterRange) {
       EXPECT_EQ(cost.strayPackets, 0);
     }
   }
+}
+
+TEST(ReplyMatching, AnOlderAnswerRightBeforeTheLastBlocksOwnIsNotStoredForIt) {
+  // Blocks read one per pass (as a resumable download reads them) on a modem line that has
+  // repeated an answer: a late copy of an older block's answer comes right before the answer
+  // to a block, whose own answer follows behind it. The pass ends with that block; the answer
+  // behind shows the copy for what it was before the block is stored.
+  TransferRig t(true);
+  t.rig.serial.bytesPerSecond = 30;
+  std::map<std::uint16_t, Bytes> answers;
+  int index = 0;
+  t.panel->answer = [&](const Bytes& r) -> std::optional<Bytes> {
+    auto reply = t.memory.answer(r);
+    if (!reply || r[1] != link::command::MemoryRead) {
+      return reply;
+    }
+    const auto address = static_cast<std::uint16_t>(r[2] << 8 | r[3]);
+    const int i = index++;
+    if (i == 0) {
+      sendTwice(t, *reply, 0);  // the line shows that it repeats answers
+      return std::nullopt;
+    }
+    if (i == 6) {
+      // Block 32's answer once more, later than any copy is watched for.
+      t.panel->send(answers.at(32), t.panel->replyDelayMs);
+    }
+    answers[address] = *reply;
+    return reply;
+  };
+  for (std::uint16_t a = 0; a < 256; a += 32) {
+    if (!t.rig.transfers->ReadBlock(a, 32)) {
+      continue;  // a failed block is no wrong one
+    }
+    for (std::size_t k = a; k < a + 32u; ++k) {
+      ASSERT_EQ(t.rig.image[k], t.memory.memory[k]) << k;
+    }
+  }
+  EXPECT_GT(index, 6);
 }
 
 TEST(ReplyMatching, ACopyStillComingInWhenARangeBeginsIsKnownForACopy) {

@@ -184,8 +184,10 @@ bool BlockTransfers::inStep() {
   }
   if (!engine_.session().TcpConnected) {
     // On the modem line a packet that began before its request was through is never taken
-    // for its answer, and a ping would cost line time on every transfer.
-    return true;
+    // for its answer, and a ping would cost line time on every transfer. The answer an extra
+    // packet displaced from the last block is seen now, not after the block was stored.
+    engine_.awaitWhatFollowsTheAnswer();
+    return engine_.strayPackets() == eventsAtStart_;
   }
   // One ping proves that no answer to a block read is still queued: if one were, it would come
   // first and the ping's answer would not. On a line that has sent ping answers nobody asked

@@ -691,6 +691,28 @@ bool LinkEngine::awaitAnswerCopy(bool whole) {
   }
 }
 
+void LinkEngine::awaitWhatFollowsTheAnswer() {
+  if (!duplicatingLine_ && discardedReplies_ == 0 && strayPackets_ == 0) {
+    return;
+  }
+  // A packet queued behind the answer begins within a byte or two of its end; one that has
+  // begun is given the time the longest answer takes on the line.
+  const std::int64_t gapMs = lineTimeMs(1) + kLineMarginMs;
+  const std::int64_t deadline = pump_.nowMs() + gapMs + lineTimeMs(link_.RxBuffer.size() / 4);
+  for (;;) {
+    pump_.serviceEvents();
+    if (!linkUp() || pump_.nowMs() >= deadline) {
+      return;
+    }
+    const bool incoming = link_.RxInFrame || link_.RelayPending.pendingBytes() > 0;
+    const std::int64_t silentMs = pump_.nowMs() - std::max(answerEndMs_, lastRxMs_);
+    if (!incoming && silentMs >= gapMs) {
+      return;
+    }
+    pump_.pause(static_cast<int>(kTxWatchStepMs));
+  }
+}
+
 bool LinkEngine::waitForQuietLine() {
   // Whatever still arrives answers nothing asked now.
   outstanding_ = false;

@@ -174,6 +174,11 @@ class LinkEngine {
   bool awaitAnswerCopy(bool whole);
   bool duplicatingLine() const { return duplicatingLine_; }
   std::int64_t promptCopies() const { return promptCopies_; }
+  // On a line that has sent a packet besides the answers asked for (a copy, a stray, a late
+  // answer), the end of a pass waits a moment for what follows the last answer: when an extra
+  // packet was taken for it, the answer it displaced comes right behind, and is judged then
+  // (a stray), not in the next pass after the block was stored. A clean line never waits.
+  void awaitWhatFollowsTheAnswer();
 
   // --- state ----------------------------------------------------------------
   LinkState& link() { return link_; }
