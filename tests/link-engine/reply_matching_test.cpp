@@ -111,17 +111,16 @@ TEST(ReplyMatching, PingAnswersNobodyAskedForHoldUpNoRequest) {
   struct Case {
     const char* name;
     bool modem;
-    int count;        // ping answers sent unasked
-    std::int64_t gapMs;
-    // No answer comes late: on the modem a flood holds the answers back on the line, past
-    // the time-out.
-    bool inTime;
+    int count;  // ping answers sent unasked
+    std::int64_t gapMs;  // 0: all at once, behind one answer (the panel's output holds them)
   };
   const Case cases[] = {
-      {"modem: one every 1.5 s", true, 300, 1'500, true},
-      {"tcp: one every 50 ms", false, 60, 50, true},
-      {"modem: a flood of 80, 20 ms apart", true, 80, 20, false},
-      {"tcp: a flood of 80, 20 ms apart", false, 80, 20, true},
+      {"modem: one every 1.5 s", true, 300, 1'500},
+      {"tcp: one every 50 ms", false, 60, 50},
+      // On the modem line the next answer comes behind the whole flood, 20 s later: the
+      // wait for it goes on while packets come, and no keep-alive takes its place.
+      {"modem: a flood of 80 behind one answer", true, 80, 0},
+      {"tcp: a flood of 80, 20 ms apart", false, 80, 20},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -133,8 +132,12 @@ TEST(ReplyMatching, PingAnswersNobodyAskedForHoldUpNoRequest) {
       if (reply && r[1] == link::command::MemoryRead && index++ == 1) {
         // Each at its moment: on the modem line it then queues behind what is being sent.
         for (int k = 1; k <= c.count; ++k) {
-          t.rig.pump.after(t.panel->replyDelayMs + c.gapMs * k,
-                           [&t] { t.panel->send(strayPing(), 0); });
+          if (c.gapMs == 0) {
+            t.panel->send(strayPing(), t.panel->replyDelayMs);
+          } else {
+            t.rig.pump.after(t.panel->replyDelayMs + c.gapMs * k,
+                             [&t] { t.panel->send(strayPing(), 0); });
+          }
         }
       }
       return reply;
@@ -148,9 +151,7 @@ TEST(ReplyMatching, PingAnswersNobodyAskedForHoldUpNoRequest) {
     EXPECT_TRUE(t.rig.e().linkUp());
     EXPECT_TRUE(t.rig.window.notices.empty());
     EXPECT_GT(t.rig.e().unrelatedPackets(), 0);
-    if (c.inTime) {
-      EXPECT_EQ(t.rig.e().lineEvents(), 0);
-    }
+    EXPECT_EQ(t.rig.e().lineEvents(), 0);
   }
 }
 

@@ -381,7 +381,9 @@ TEST(Transfers, ALineThatNeverStopsTalkingCannotHoldAWaitForever) {
   t.rig.pump.after(50, noise);
   const std::int64_t started = t.rig.pump.nowMs();
   EXPECT_FALSE(t.rig.transfers->ReadBlock(0, 10));
-  const std::int64_t limitMs = 5 * (20 + link::LinkEngine::kMaxReplyExtraTicks) * 100 + 5'000;
+  // Each of the attempts and the quiet waits between them ends at its own limit: the longest
+  // is a quiet line's (the time-out, two seconds more, and the extra ticks).
+  const std::int64_t limitMs = 5 * (20 + 20 + link::LinkEngine::kMaxReplyExtraTicks) * 100 + 5'000;
   EXPECT_LT(t.rig.pump.nowMs() - started, limitMs);
 }
 

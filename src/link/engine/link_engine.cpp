@@ -755,10 +755,13 @@ bool LinkEngine::linkUp() const {
 bool LinkEngine::waitForReply(ReplyState waiting) {
   const std::int64_t start = tickCount_;
   const auto limit = counters_.ReplyTimeoutTicks + kMaxReplyExtraTicks;
+  const bool nested = replyWaiting_;
+  replyWaiting_ = true;
   while (link_.LinkStatus == waiting && counters_.IdleTicks < counters_.ReplyTimeoutTicks &&
          linkUp() && tickCount_ - start < limit) {
     pump_.waitForEvents();
   }
+  replyWaiting_ = nested;
   const bool good =
       link_.LinkStatus == ReplyState::Good && counters_.IdleTicks < counters_.ReplyTimeoutTicks;
   if (!good) {
@@ -1393,7 +1396,9 @@ void LinkEngine::OnlineTimerTimer() {
   if (session_.Connected) {
     const bool due = (counters_.KeepAliveTicks > kKeepAliveModem && !session_.TcpConnected) ||
                      counters_.KeepAliveTicks > kKeepAliveTcp;
-    if (due && !SendBusy) {
+    // Between packets only: inside a reply wait (one that packets nothing asked keep going) the
+    // ping would take the place of the request whose answer is awaited.
+    if (due && !SendBusy && !replyWaiting_) {
       sendKeepAlive();
     } else if (!due) {
       ++counters_.KeepAliveTicks;

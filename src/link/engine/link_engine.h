@@ -285,6 +285,7 @@ class LinkEngine {
   LinkState link_;
   Bytes tx_;  // TxPacket: bytes 0..L, and the checksum once sent
   bool SendBusy = false;
+  bool replyWaiting_ = false;  // a requester waits for its reply: no keep-alive goes out then
   LinkCounters counters_;
   SessionState session_;
   common::PanelSession reported_;  // the panel session as last told to the window
