@@ -692,7 +692,8 @@ bool LinkEngine::awaitAnswerCopy(bool whole) {
 }
 
 void LinkEngine::awaitWhatFollowsTheAnswer() {
-  if (!duplicatingLine_ && discardedReplies_ == 0 && strayPackets_ == 0) {
+  // (Not the stray count: the login's answer, a letter, counts as one on every call.)
+  if (!duplicatingLine_ && discardedReplies_ == 0 && lineEvents_ == 0) {
     return;
   }
   // A packet queued behind the answer begins within a byte or two of its end; one that has
