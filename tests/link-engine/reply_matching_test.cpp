@@ -293,6 +293,9 @@ TEST(ReplyMatching, ACleanLineCostsNoExtraRead) {
     EXPECT_EQ(t.memory.reads.size(), modem ? 22u : 4u);
     EXPECT_EQ(t.rig.e().discardedReplies(), 0);
     EXPECT_EQ(t.rig.e().lineEvents(), 0);
+    // Not even the login's answer, a letter where a code would be: on the modem a pass after
+    // a stray packet waits to see what follows its last answer.
+    EXPECT_EQ(t.rig.e().strayPackets(), 0);
     EXPECT_FALSE(t.rig.e().duplicatingLine());
     // No quiet-line wait: every request follows the answer before it at once.
     const auto expected =

@@ -555,7 +555,12 @@ void LinkEngine::packetJudged(ReplyState statusBefore, bool stale, const Receive
       lastAnswer_.clear();
     }
     if (link_.LinkStatus != ReplyState::Good) {
-      ++strayPackets_;
+      // The login is answered with a letter in the code's place: that is its answer.
+      const bool loginAnswer = sentCode_ == command::Login && packet.wellFormed &&
+                               packet.bytes.size() > 1 && isLoginLetter(packet.bytes[1]);
+      if (!loginAnswer) {
+        ++strayPackets_;
+      }
       return;
     }
     if (sentCode_ == command::Ping) {
