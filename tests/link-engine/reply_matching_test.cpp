@@ -113,6 +113,9 @@ TEST(ReplyMatching, PingAnswersNobodyAskedForHoldUpNoRequest) {
     bool modem;
     int count;  // ping answers sent unasked
     std::int64_t gapMs;  // 0: all at once, behind one answer (the panel's output holds them)
+    // They follow the answer of the ping that proves the first pass (the first of them looks
+    // like its copy), not a block's answer.
+    bool behindPing = false;
   };
   const Case cases[] = {
       {"modem: one every 1.5 s", true, 300, 1'500},
@@ -121,15 +124,19 @@ TEST(ReplyMatching, PingAnswersNobodyAskedForHoldUpNoRequest) {
       // wait for it goes on while packets come, and no keep-alive takes its place.
       {"modem: a flood of 80 behind one answer", true, 80, 0},
       {"tcp: a flood of 80, 20 ms apart", false, 80, 20},
+      {"tcp: a flood of 80 behind a ping's answer", false, 80, 20, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TransferRig t(c.modem);
     t.rig.serial.bytesPerSecond = c.modem ? 30 : 0;
     int index = 0;
+    int pings = 0;
     t.panel->answer = [&](const Bytes& r) -> std::optional<Bytes> {
       auto reply = t.memory.answer(r);
-      if (reply && r[1] == link::command::MemoryRead && index++ == 1) {
+      const bool now = c.behindPing ? r[1] == link::command::Ping && pings++ == 0
+                                    : r[1] == link::command::MemoryRead && index++ == 1;
+      if (reply && now) {
         // Each at its moment: on the modem line it then queues behind what is being sent.
         for (int k = 1; k <= c.count; ++k) {
           if (c.gapMs == 0) {
@@ -143,7 +150,8 @@ TEST(ReplyMatching, PingAnswersNobodyAskedForHoldUpNoRequest) {
       return reply;
     };
     ASSERT_TRUE(t.rig.transfers->ReadBlock(2048, 1024));
-    for (std::size_t a = 2048; a < 3072; ++a) {
+    ASSERT_TRUE(t.rig.transfers->ReadBlock(4096, 699));
+    for (std::size_t a = 2048; a < 4096 + 699; a = a == 3071 ? 4096 : a + 1) {
       ASSERT_EQ(t.rig.image[a], t.memory.memory[a]) << a;
     }
     // A query of the poll's kind, while they may still come.

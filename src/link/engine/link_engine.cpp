@@ -294,6 +294,7 @@ void LinkEngine::SerialRxChar(std::span<const std::uint8_t> bytes) {
                    {packet, packetValid(packet), frameStartMs_});
     } else if (!link_.RxInFrame) {
       answerSilenceTicks_ = 0;  // modem text or noise between packets
+      answerRxMs_ = pump_.nowMs();
     }
   }
 }
@@ -314,6 +315,7 @@ void LinkEngine::socketRead(std::span<const std::uint8_t> bytes) {
     counters_.TcpIdleTicks = 0;
   } else {
     answerSilenceTicks_ = 0;  // a control frame, or part of a frame
+    answerRxMs_ = pump_.nowMs();
   }
   if (r.unsolicited) {
     // TcpConnected stays set: the silence rule ends the session. The notice waits for the
@@ -533,6 +535,7 @@ void LinkEngine::packetJudged(ReplyState statusBefore, bool stale, const Receive
     return;
   }
   answerSilenceTicks_ = 0;
+  answerRxMs_ = pump_.nowMs();
   if (taken) {
     outstanding_ = false;
     answer_ = link_.RxBuffer;
@@ -687,7 +690,8 @@ bool LinkEngine::awaitAnswerCopy(bool whole) {
     if ((!whole && link_.RxInFrame) || pump_.nowMs() >= deadline) {
       return false;
     }
-    const std::int64_t silentMs = pump_.nowMs() - std::max(answerEndMs_, lastRxMs_);
+    // Packets nothing asked are not the copy and say nothing of it.
+    const std::int64_t silentMs = pump_.nowMs() - std::max(answerEndMs_, answerRxMs_);
     if (silentMs >= settleMs && !incoming) {
       return false;
     }

@@ -350,6 +350,7 @@ class LinkEngine {
   Bytes lastAnswer_;                // the last good answer taken, length byte to checksum
   std::int64_t answerEndMs_ = 0;    // when it was received whole
   std::int64_t lastRxMs_ = 0;       // when the last bytes came in
+  std::int64_t answerRxMs_ = 0;     // ... other than in a packet nothing asked
   int copiesOfAnswer_ = 0;          // copies of it discarded
   std::int64_t copyGapMs_ = 0;      // the largest lag of a copy behind its answer this session
   std::int64_t promptCopies_ = 0;
