@@ -1,6 +1,7 @@
 // Block reads and writes, their retries and failures, and the transfer commands.
 
 #include <algorithm>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -311,25 +312,41 @@ TEST(Transfers, ALostLineEndsTheTransferAndTheSessionWithOneNotice) {
   struct Case {
     const char* name;
     std::function<void(TransferRig&)> fail;
+    std::size_t atRead;  // 0: while the transfer locks the window, before its first block
   };
+  const auto hangUp = [](TransferRig& t) { t.rig.serial.replyText("\r\nNO CARRIER\r\n", 0); };
+  const auto gone = [](TransferRig& t) { t.rig.serial.deviceGone("Input/output error"); };
   const Case cases[] = {
-      {"hang-up", [](TransferRig& t) { t.rig.serial.replyText("\r\nNO CARRIER\r\n", 0); }},
-      {"device gone", [](TransferRig& t) { t.rig.serial.deviceGone("Input/output error"); }},
+      {"hang-up", hangUp, 4},
+      {"device gone", gone, 4},
+      {"hang-up as the transfer begins", hangUp, 0},
+      {"device gone as the transfer begins", gone, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TransferRig t(true);
     t.rig.serial.bytesPerSecond = 30;
     std::int64_t failedAt = 0;
+    // The notice shows over a window that is idle already: the command can be used at once.
+    std::optional<bool> enabledAtNotice;
+    t.rig.window.onNotice = [&](const std::string&) {
+      enabledAtNotice = t.rig.e().callPanel().enabled;
+    };
+    const auto failSoon = [&](int ms) {
+      t.rig.pump.after(ms, [&] {
+        failedAt = t.rig.pump.nowMs();
+        c.fail(t);
+      });
+    };
     t.drop = [&](const link::Bytes& r) {
-      if (r[1] == link::command::MemoryRead && t.memory.reads.size() == 4) {
-        t.rig.pump.after(500, [&] {
-          failedAt = t.rig.pump.nowMs();
-          c.fail(t);
-        });
+      if (c.atRead > 0 && r[1] == link::command::MemoryRead && t.memory.reads.size() == c.atRead) {
+        failSoon(500);
       }
       return false;
     };
+    if (c.atRead == 0) {
+      failSoon(100);
+    }
     EXPECT_FALSE(t.rig.transfers->BtnDwnloadMsgsClick());
     EXPECT_LT(t.rig.pump.nowMs() - failedAt, 5'000);
     t.rig.pump.runFor(100);
@@ -338,6 +355,7 @@ TEST(Transfers, ALostLineEndsTheTransferAndTheSessionWithOneNotice) {
     EXPECT_EQ(t.rig.window.status(link::StatusPanel::Connection), str(texts::kDisconnected));
     EXPECT_EQ(t.rig.e().callPanel().caption, link::CallPanelCaption::Connect);
     EXPECT_TRUE(t.rig.e().callPanel().enabled);
+    EXPECT_EQ(enabledAtNotice, std::optional<bool>(true));
     EXPECT_FALSE(t.rig.window.control(Control::ConfigDownload).enabled);
     EXPECT_EQ(t.rig.hooks.showMessages, 0);
     // Nothing spins on a dead line: no request goes out after it failed.

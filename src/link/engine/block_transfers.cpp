@@ -315,6 +315,7 @@ bool BlockTransfers::writeBlocks(std::uint16_t address, std::uint8_t code, bool 
 
 void BlockTransfers::BeginTransfer() {
   engine_.link().ProgressBytes = 0;
+  engine_.transferStarted();
   engine_.setCallPanelEnabled(false);
   for (Control c : kTransferControls) {
     engine_.setEnabled(c, false);
@@ -343,6 +344,7 @@ void BlockTransfers::EndTransfer() {
     engine_.setVisible(Control::OnlineTab, true);
   }
   engine_.repaintStatusBar();
+  engine_.transferEnded();
 }
 
 template <typename Steps>

@@ -1342,8 +1342,26 @@ void LinkEngine::linkLost(const std::string& reason, bool channelGone) {
       closeModem();  // a hang-up: the modem is made ready for the next call
     }
     session_.CarrierLost = false;
-    showNotice(texts::kCarrierLost);
+    // During a transfer the notice waits until the transfer has unwound, so that it shows
+    // over an idle window with the connect command enabled.
+    if (transfersRunning_ > 0) {
+      lostNoticeHeld_ = true;
+    } else {
+      showNotice(texts::kCarrierLost);
+    }
   });
+}
+
+void LinkEngine::transferStarted() {
+  ++transfersRunning_;
+}
+
+void LinkEngine::transferEnded() {
+  transfersRunning_ = std::max(0, transfersRunning_ - 1);
+  if (transfersRunning_ == 0 && lostNoticeHeld_) {
+    lostNoticeHeld_ = false;
+    showNotice(texts::kCarrierLost);
+  }
 }
 
 void LinkEngine::closeAfterTransfer() {

@@ -89,6 +89,10 @@ class LinkEngine {
   // commands once they have unlocked the window).
   bool transferCancelRequested() const { return transferCancel_; }
   void closeAfterTransfer();
+  // A transfer command runs (between locking the window and unlocking it again).
+  void transferStarted();
+  // The transfer has unlocked the window: a lost link's notice held for it shows now.
+  void transferEnded();
   // The session ended because its channel was lost (cleared when a session opens).
   bool linkLostInSession() const { return linkLost_; }
   // The run ends with the session in progress (zelvox-cli): hanging up the modem then only
@@ -366,6 +370,8 @@ class LinkEngine {
   bool confirmNeeded_ = false;
   bool linkLost_ = false;
   bool transferCancel_ = false;
+  int transfersRunning_ = 0;
+  bool lostNoticeHeld_ = false;  // shown once the transfer has unwound
 
   CallPanelState callPanel_;
   std::array<ControlState, static_cast<std::size_t>(Control::Count)> controls_{};
