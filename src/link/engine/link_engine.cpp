@@ -526,7 +526,6 @@ void LinkEngine::packetJudged(ReplyState statusBefore, bool stale, const Receive
     // Nothing asked can take it: whether the answer to the request outstanding is still to
     // come, or came already, says nothing about the exchange.
     ++discardedReplies_;
-    ++unrelatedPackets_;
     ++unrelatedByCode_[packet.bytes[1]];
     traceEvent("pacote não pedido descartado: código " + hex(packet.bytes.subspan(1, 1)) + " (" +
                std::to_string(discardedReplies_) + ")");
@@ -1350,6 +1349,14 @@ void LinkEngine::linkLost(const std::string& reason, bool channelGone) {
       showNotice(texts::kCarrierLost);
     }
   });
+}
+
+std::int64_t LinkEngine::unrelatedPackets() const {
+  std::int64_t n = 0;
+  for (std::int64_t c : unrelatedByCode_) {
+    n += c;
+  }
+  return n;
 }
 
 void LinkEngine::transferStarted() {

@@ -150,7 +150,7 @@ class LinkEngine {
   // minute cannot be taken for an answer (a ping's answer while blocks are read, once the last
   // ping had its own): it is discarded and counted here, and it is not a line event. A flood of them
   // holds up no request, and they do not keep a quiet line from falling silent.
-  std::int64_t unrelatedPackets() const { return unrelatedPackets_; }
+  std::int64_t unrelatedPackets() const;
   // Of which with this code.
   std::int64_t unrelatedPackets(std::uint8_t code) const { return unrelatedByCode_[code]; }
   // Packets that were not the answer they looked like: discarded ones and bad answers.
@@ -340,7 +340,6 @@ class LinkEngine {
   bool pingAnswered_ = false;                 // the last ping sent has had its answer
   // A request went out: its code, and when.
   void noteSent();
-  std::int64_t unrelatedPackets_ = 0;
   std::array<std::int64_t, 256> unrelatedByCode_{};
   // Ticks since the last byte sent, or received other than in a packet that cannot be an
   // answer: the silence a quiet line waits for.
