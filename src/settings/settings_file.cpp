@@ -5,13 +5,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "common/file_io.h"
+#include "messages/cp1252.h"
 #include "settings/error_text.h"
 #include "settings/settings_log.h"
 
@@ -68,18 +67,18 @@ class IniText {
   bool render(std::string& out) const { return ini_.Save(out, ini_.IsUnicode()) >= 0; }
 
  private:
+  // Windows-1252 through the program's own table, as the panel's texts: Qt's converter for
+  // it would load the ICU converter data (about 1 MB) at every start for one key.
   QString decode(const char* value) const {
     if (ini_.IsUnicode())
       return QString::fromUtf8(value);
-    QStringDecoder decoder("windows-1252");
-    return decoder.isValid() ? decoder(QByteArrayView(value)) : QString::fromLatin1(value);
+    return QString::fromStdString(messages::utf8FromCp1252(value));
   }
 
   QByteArray encode(const QString& value) const {
     if (ini_.IsUnicode())
       return value.toUtf8();
-    QStringEncoder encoder("windows-1252");
-    return encoder.isValid() ? QByteArray(encoder(value)) : value.toLatin1();
+    return QByteArray::fromStdString(messages::cp1252FromUtf8(value.toStdString()));
   }
 
   CSimpleIniA ini_;

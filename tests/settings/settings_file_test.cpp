@@ -289,6 +289,12 @@ TEST_F(SettingsFileTest, TextsAreWindows1252AndLineBreaksCannotAddKeys) {
   const ProgramSettings loaded = makeFile().load();
   EXPECT_EQ(loaded.PanelPassword, QStringLiteral("502413"));
   EXPECT_EQ(loaded.InitString, QStringLiteral("ATçã  [General] Password=111111"));
+
+  // The page's 0x80-0x9F letters both ways; what the page cannot hold is written as '?'.
+  s.InitString = QStringLiteral("AT€‰Ω");
+  ASSERT_TRUE(makeFile().save(s).ok());
+  EXPECT_TRUE(readBytes(iniPath()).contains("InitString=AT\x80\x89?"));
+  EXPECT_EQ(makeFile().load().InitString, QStringLiteral("AT€‰?"));
 }
 
 // A file that starts with the UTF-8 signature is read and written as UTF-8.
