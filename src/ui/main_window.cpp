@@ -152,7 +152,7 @@ MainWindow::MainWindow(Options options, QWidget* parent)
     : QMainWindow(parent), options_(std::move(options)), session_(&kOffline) {
   setObjectName(QStringLiteral("TForm1"));
   registerUiResources();
-  setWindowIcon(QIcon(productPicturePath()));
+  setWindowIcon(productIcon());
   buildActions();
   buildMenusAndToolbars();
   buildPages();
