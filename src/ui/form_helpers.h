@@ -74,9 +74,11 @@ inline QTimeEdit* timeField(const char* name) {
 inline QListWidget* checkList(const char* name, std::span<const std::string_view> list) {
   auto* l = named(new QListWidget, name);
   for (std::string_view s : list) {
-    auto* item = new QListWidgetItem(text(s), l);
+    // Made whole before it joins the list: the list hears of each item once.
+    auto* item = new QListWidgetItem(text(s));
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
     item->setCheckState(Qt::Checked);
+    l->addItem(item);
   }
   return l;
 }

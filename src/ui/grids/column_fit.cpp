@@ -6,6 +6,8 @@
 #include <QTableView>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "ui/grids/cp1252.h"
 
@@ -24,6 +26,20 @@ int fitColumnWidths(QTableView& view, std::span<const ColumnFit> fits) {
   // The cell's text margins of the item delegate and its one-pixel frame, on both sides.
   const int padding = 2 * (view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 3);
   QHeaderView* header = view.horizontalHeader();
+  // A choice editor's width, measured once for each list of items (columns often share one).
+  std::vector<std::pair<QStringList, int>> choiceWidths;
+  auto choiceWidth = [&view, &choiceWidths](const QStringList& texts) {
+    for (const auto& [items, width] : choiceWidths) {
+      if (items == texts) {
+        return width;
+      }
+    }
+    QComboBox probe;
+    probe.setFont(view.font());
+    probe.addItems(texts);
+    choiceWidths.emplace_back(texts, probe.sizeHint().width());
+    return choiceWidths.back().second;
+  };
   int total = 0;
   for (int c = 0; c < static_cast<int>(fits.size()) && c < header->count(); ++c) {
     const ColumnFit& fit = fits[static_cast<std::size_t>(c)];
@@ -31,10 +47,7 @@ int fitColumnWidths(QTableView& view, std::span<const ColumnFit> fits) {
     if (width > 0) {
       width = std::max(width, header->sectionSizeHint(c));
       if (fit.choice) {
-        QComboBox probe;
-        probe.setFont(view.font());
-        probe.addItems(fit.texts);
-        width = std::max(width, probe.sizeHint().width());
+        width = std::max(width, choiceWidth(fit.texts));
       } else {
         for (const QString& text : fit.texts) {
           width = std::max(width, metrics.horizontalAdvance(text) + padding);

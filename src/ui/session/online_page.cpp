@@ -132,9 +132,12 @@ void OnlinePage::build() {
 
   // "Problemas": the trouble ticker, four rows shown, red bold, no input.
   QGroupBox* troubles = group("GBTroubles", "Problemas");
-  SGShowTrouble_ = named(new QTableWidget(online::kTroubleRows, 1), "SGShowTrouble");
+  // The headers are hidden before the rows come, so they are never measured.
+  SGShowTrouble_ = named(new QTableWidget, "SGShowTrouble");
   SGShowTrouble_->horizontalHeader()->hide();
   SGShowTrouble_->verticalHeader()->hide();
+  SGShowTrouble_->setColumnCount(1);
+  SGShowTrouble_->setRowCount(online::kTroubleRows);
   SGShowTrouble_->horizontalHeader()->setStretchLastSection(true);
   SGShowTrouble_->verticalHeader()->setDefaultSectionSize(kTroubleRowHeight);
   SGShowTrouble_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
