@@ -25,6 +25,7 @@
 #include "ui/grids/cp1252.h"
 #include "ui/program_version.h"
 #include "ui/program_windows.h"
+#include "ui/qt_translations.h"
 #include "ui/session/session_binding.h"
 
 namespace {
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("zelvox"));
   QApplication::setApplicationVersion(ui::fromUtf8(ui::kProgramVersionText));
   QGuiApplication::setDesktopFileName(QStringLiteral("zelvox"));
+  ui::installQtTranslations(app);  // Qt's own texts in Portuguese, as zelvox does
 
   ui::session::SessionBinding::Options session;
   bool connected = false;
