@@ -4,6 +4,7 @@
 // page unscrolled at it, are checked on a real display: tests/ui-session/desktop_test.cpp).
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QTableView>
@@ -100,6 +101,29 @@ TEST_P(LayoutFit, GridColumnsHoldTheirHeadersAndTexts) {
       EXPECT_GT(view->columnWidth(col.column), cells.horizontalAdvance(text))
           << col.grid << " " << text.toStdString();
     }
+  }
+}
+
+// A column edited with a choice list is as wide as the list's editor, arrow included: columns
+// that share a list and columns with lists of their own alike.
+TEST_P(LayoutFit, ChoiceColumnsHoldTheirEditors) {
+  const Column columns[] = {
+      {"ZonesGrid", 1, texts(image::kZonePartitionItems)},
+      {"ZonesGrid", 2, texts(image::kYesNoItems)},
+      {"ZonesGrid", 3, texts(image::kZoneTypeItems)},
+      {"ZonesGrid", 4, texts(image::kYesNoItems)},
+      {"ZonesGrid", 8, texts(image::kYesNoItems)},
+  };
+  window().show();
+  window().buildAllPages();
+  for (const Column& col : columns) {
+    auto* view = window().findChild<QTableView*>(QString::fromLatin1(col.grid));
+    ASSERT_NE(view, nullptr) << col.grid;
+    QComboBox editor;
+    editor.setFont(view->font());
+    editor.addItems(col.cellTexts);
+    EXPECT_GE(view->columnWidth(col.column), editor.sizeHint().width())
+        << col.grid << " " << col.column;
   }
 }
 
