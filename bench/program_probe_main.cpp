@@ -21,7 +21,7 @@
 
 #include "idle_probe.h"
 #include "link/engine/link_engine.h"
-#include "link/transport/qt_link.h"
+#include "link/transport/qt_window_link.h"
 #include "ui/grids/cp1252.h"
 #include "ui/program_version.h"
 #include "ui/program_windows.h"
@@ -77,9 +77,10 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  link::QtLink qtLink;
+  link::QtWindowLink qtLink;
   ui::ProgramWindows windows(
-      {}, ui::session::SessionBinding::factory(session, {qtLink.pump, qtLink.serial, qtLink.tcp}));
+      {}, ui::session::SessionBinding::factory(session, {qtLink.pump, qtLink.serial, qtLink.tcp,
+                                                         [&] { return qtLink.tcp.localIP(); }}));
   ui::session::SessionBinding* binding = ui::session::SessionBinding::of(windows);
   link::LinkEngine& engine = binding->engine();
   if (args.startup) {

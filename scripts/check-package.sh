@@ -40,5 +40,9 @@ chroot "$root" bash -euo pipefail -c '
   test "$(xdg-mime query default application/x-vantrel-kvr)" = br.com.vantrel.Zelvox.desktop
   test -f /usr/share/icons/hicolor/48x48/apps/br.com.vantrel.Zelvox.png
   QT_QPA_PLATFORM=offscreen timeout 5 zelvox x.kvr || test $? -eq 124
+  # The window loads its TCP client when it first connects: the module is there and every
+  # library it needs is installed.
+  module=$(ls /usr/lib/*/zelvox/zelvox-tcp.so)
+  if ldd "$module" | grep "not found"; then exit 1; fi
 '
 echo "check-package: $deb installs and works on Debian 12 in $root"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "common/no_core_dumps.h"
-#include "link/transport/qt_link.h"
+#include "link/transport/qt_window_link.h"
 #include "ui/grids/cp1252.h"
 #include "ui/program_version.h"
 #include "ui/program_windows.h"
@@ -94,10 +94,12 @@ int main(int argc, char* argv[]) {
 
   // The seven windows; the session binds the link to the panels to them: connect command,
   // transfers, settings and connect dialogs, Online page. The link runs on the event loop
-  // with its 100 ms timer, the modem's serial port and a TCP socket.
-  zelvox::link::QtLink link;
+  // with its 100 ms timer, the modem's serial port and a TCP socket (its module loaded when
+  // first needed).
+  zelvox::link::QtWindowLink link;
   zelvox::ui::ProgramWindows windows(
-      {}, zelvox::ui::session::SessionBinding::factory({}, {link.pump, link.serial, link.tcp}));
+      {}, zelvox::ui::session::SessionBinding::factory(
+              {}, {link.pump, link.serial, link.tcp, [&link] { return link.tcp.localIP(); }}));
   windows.main().show();
   // Files from the command line (a double click in the file manager) open once
   // the window is up, each as its open action would, in the order given.

@@ -15,7 +15,7 @@
 
 #include "e2e/sim_process.h"
 #include "support/log_capture.h"
-#include "link/transport/qt_link.h"
+#include "link/transport/qt_window_link.h"
 #include "ui-session/session_route_tests.h"
 #include "ui-session/session_window_rig.h"
 
@@ -30,7 +30,8 @@ class ProcessSessionRig : public SessionWindowRig {
     sim_ = std::make_unique<test::SimProcess>(args);
     ASSERT_TRUE(sim_->ready()) << sim_->startError;
     startProgram(sim_->tcpPort, sim_->receiverPort, sim_->modemPath, modem,
-                 {link_.pump, link_.serial, link_.tcp}, 20);
+                 {link_.pump, link_.serial, link_.tcp, [this] { return link_.tcp.localIP(); }},
+                 20);
   }
   // ms is what the step takes on an idle machine; the bound is three times that, for a
   // shared machine or a sanitizer build (a passing step never waits for it).
@@ -50,7 +51,8 @@ class ProcessSessionRig : public SessionWindowRig {
     return sim_->peek(address, count);
   }
 
-  link::QtLink link_;
+  // The program's own link: TCP through the TCP module, as zelvox runs it.
+  link::QtWindowLink link_;
   std::unique_ptr<test::SimProcess> sim_;
 };
 

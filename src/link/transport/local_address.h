@@ -6,6 +6,8 @@
 #include <span>
 #include <string>
 
+#include "link/transport/local_receiver_address.h"
+
 namespace zelvox::link {
 
 // One network interface as the local address rule sees it.
@@ -23,12 +25,5 @@ std::string chooseLocalIP(std::span<const InterfaceAddresses> interfaces);
 // see it. The host name is no help here (on many Linux systems it resolves to
 // 127.0.1.1), so the address is taken from the network interfaces.
 std::string GetLocalIP();
-
-// Where a receiver program "on this computer" is reached. A program on this computer
-// always answers on the loopback address, whichever of its interfaces it listens on
-// besides, and the panel simulator listens on loopback only.
-inline std::string LocalReceiverAddress() {
-  return "127.0.0.1";
-}
 
 }  // namespace zelvox::link

@@ -15,7 +15,7 @@
 #include "link/engine/event_pump.h"
 #include "link/engine/link_engine.h"
 #include "link/transport/link_log.h"
-#include "link/transport/local_address.h"
+#include "link/transport/local_receiver_address.h"
 #include "online/engine_poll_link.h"
 #include "online/online_monitor.h"
 #include "settings/settings_file.h"
@@ -165,7 +165,7 @@ struct SessionBinding::Parts {
 
 SessionBinding::SessionBinding(MainWindow& main, Options options, Dependencies deps)
     : main_(main),
-      parts_(std::make_unique<Parts>(main, std::move(options), deps, settingsHost())) {
+      parts_(std::make_unique<Parts>(main, std::move(options), deps, settingsHost(deps.localIP))) {
   Parts& p = *parts_;
   p.monitor.SetDecimalSeparator(QLocale().decimalPoint().toStdString());
 
@@ -224,7 +224,7 @@ SessionBinding* SessionBinding::of(const ProgramWindows& program) {
 }
 
 // What the settings dialog asks of the program; called only once the binding is made.
-SettingsDialogHost SessionBinding::settingsHost() {
+SettingsDialogHost SessionBinding::settingsHost(std::function<std::string()> localIP) {
   SettingsDialogHost host;
   host.panelPassword = [this] {
     return QString::fromStdString(parts_->engine->session().PanelPassword);
@@ -237,7 +237,9 @@ SettingsDialogHost SessionBinding::settingsHost() {
   host.showError = [this](const QString& text) {
     QMessageBox::critical(parts_->settingsDialog, QStringLiteral("Zelvox"), text);
   };
-  host.localIp = [] { return QString::fromStdString(link::GetLocalIP()); };
+  if (localIP) {
+    host.localIp = [localIP = std::move(localIP)] { return QString::fromStdString(localIP()); };
+  }
   host.serialPorts = [] { return SerialPortChoices(); };
   return host;
 }

@@ -3,7 +3,9 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "settings/password_protector.h"
 #include "ui/program_windows.h"
@@ -53,6 +55,9 @@ class SessionBinding : public QObject {
     link::EventPump& pump;
     link::Transport& serial;
     link::Transport& tcp;
+    // GetLocalIP: this computer's address, shown by the settings dialog (empty: not known).
+    // None given: the dialog's own stand-in, 127.0.0.1.
+    std::function<std::string()> localIP = {};
   };
 
   SessionBinding(MainWindow& main, Options options, Dependencies deps);
@@ -78,7 +83,7 @@ class SessionBinding : public QObject {
 
  private:
   struct Parts;
-  SettingsDialogHost settingsHost();
+  SettingsDialogHost settingsHost(std::function<std::string()> localIP);
   void wireActions();
 
   MainWindow& main_;
