@@ -15,9 +15,9 @@ namespace zelvox::link {
 struct TcpModule {
   int layout;
   const char* buildVersion;
-  Transport* (*makeTransport)();            // a QtTcpTransport
+  Transport* (*makeTransport)();  // a QtTcpTransport
   void (*destroyTransport)(Transport* transport);
-  std::string (*localIP)();                 // GetLocalIP
+  std::string (*localIP)();  // GetLocalIP
 };
 
 // Bumped whenever TcpModule changes.

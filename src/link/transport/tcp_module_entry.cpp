@@ -17,9 +17,9 @@ void destroyTransport(Transport* transport) {
   delete transport;
 }
 
-constexpr zelvox::link::TcpModule kModule{
-    zelvox::link::kTcpModuleLayout, zelvox::kBuildVersion.data(), makeTransport,
-    destroyTransport, zelvox::link::GetLocalIP};
+constexpr zelvox::link::TcpModule kModule{zelvox::link::kTcpModuleLayout,
+                                          zelvox::kBuildVersion.data(), makeTransport,
+                                          destroyTransport, zelvox::link::GetLocalIP};
 
 }  // namespace
 
