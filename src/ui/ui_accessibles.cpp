@@ -10,7 +10,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpression>
 
 #include "ui/progress_panel.h"
 
@@ -39,7 +38,9 @@ class ProgressAccessible : public QAccessibleWidget, public QAccessibleValueInte
     return QAccessibleWidget::interface_cast(type);
   }
 
-  QVariant currentValue() const override { return ProgressPanel::percent(panel()->bytes(), panel()->total()); }
+  QVariant currentValue() const override {
+    return ProgressPanel::percent(panel()->bytes(), panel()->total());
+  }
   void setCurrentValue(const QVariant&) override {}
   QVariant maximumValue() const override { return 100; }
   QVariant minimumValue() const override { return 0; }
@@ -67,11 +68,7 @@ void nameBy(QLabel* label, QWidget* field) {
   }
   label->setBuddy(field);
   if (field->accessibleName().isEmpty()) {
-    // The mnemonic marks, not a doubled "&&" (compiled once: every page's labels pass here).
-    static const QRegularExpression mnemonic(QStringLiteral("&(?!&)"));
-    QString text = label->text();
-    text.remove(mnemonic);
-    field->setAccessibleName(text.trimmed());
+    field->setAccessibleName(withoutMnemonicMarks(label->text()).trimmed());
   }
 }
 
@@ -81,6 +78,17 @@ QWidget* widgetAt(QGridLayout* grid, int row, int column) {
 }
 
 }  // namespace
+
+QString withoutMnemonicMarks(const QString& text) {
+  QString plain;
+  plain.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] != QLatin1Char('&') || (i + 1 < text.size() && text[i + 1] == QLatin1Char('&'))) {
+      plain.append(text[i]);
+    }
+  }
+  return plain;
+}
 
 void installUiAccessibles() {
   static const bool installed = [] {

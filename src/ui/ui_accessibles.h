@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class QWidget;
 
 namespace zelvox::ui {
@@ -13,5 +15,11 @@ void installUiAccessibles();
 // above a field in the same layout becomes the field's buddy and, where the field has no
 // accessible name of its own, gives it its text; a group box holding one grid names it.
 void nameControlsByTheirLabels(QWidget* root);
+
+// A label's text as a screen reader says it: every mnemonic mark "&" dropped, and of a
+// doubled "&&" (a written ampersand) the last one dropped ("&Sair" -> "Sair", "A && B" ->
+// "A & B"). A plain scan: every label of every page passes here at start, and a pattern
+// would load the regular expression compiler for it.
+QString withoutMnemonicMarks(const QString& text);
 
 }  // namespace zelvox::ui

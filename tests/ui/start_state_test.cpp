@@ -371,5 +371,22 @@ TEST_F(StartState, FieldsAreNamedByTheirLabels) {
             QStringLiteral("Nomes das Zonas"));
 }
 
+// What the label says, as the widgets draw it: a mark "&" is not read, a doubled "&&" reads
+// as one "&".
+TEST(AccessibleNames, LabelsReadWithoutTheirMnemonicMarks) {
+  const struct {
+    const char* label;
+    const char* read;
+  } cases[] = {
+      {"", ""},         {"Tempo", "Tempo"}, {"&Sair", "Sair"},   {"Te&mpo", "Tempo"},
+      {"A && B", "A & B"}, {"&&&x", "&&x"},  {"fim&", "fim"},     {"&", ""},
+      {"&&", "&"},      {"a&b&c", "abc"},   {"Ação &Nº", "Ação Nº"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(withoutMnemonicMarks(QString::fromUtf8(c.label)), QString::fromUtf8(c.read))
+        << c.label;
+  }
+}
+
 }  // namespace
 }  // namespace zelvox::ui::testing
