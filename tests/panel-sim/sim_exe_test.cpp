@@ -433,6 +433,25 @@ TEST_F(Sim, ModemAnswersInitDialAndCarriesPackets) {
   EXPECT_NE(status.find("modem=command"), std::string::npos);
 }
 
+TEST_F(Sim, ModemHangsUpWhenThePortIsClosedEvenIfItIsOpenedAgainAtOnce) {
+  // The program closes its port and opens it again right away after every modem session: a
+  // modem drops the call when the port closes, so the new holder finds it in command mode.
+  auto sim = start({"--modem", "--dial-delay", "50"});
+  auto m = std::make_unique<PtyClient>(sim->modemPath());
+  m->send(std::string("ATE0\r"));
+  m->waitFor("OK");
+  m->send(std::string("ATDT1\r"));
+  ASSERT_NE(m->waitFor("CONNECT").find("CONNECT"), std::string::npos);
+  m->close();
+  m = std::make_unique<PtyClient>(sim->modemPath());
+  ASSERT_TRUE(m->open());
+  m->send(std::string("ATQ0V1E0\r"));
+  EXPECT_NE(m->waitFor("OK").find("OK"), std::string::npos);
+  m->send(std::string("ATDT1\r"));
+  ASSERT_NE(m->waitFor("CONNECT").find("CONNECT"), std::string::npos);
+  pingLoginReadWriteStatus(overModem(*m));
+}
+
 TEST_F(Sim, ModemCallBackHangsUpRingsAndConnects) {
   auto sim =
       start({"--modem", "--dial-delay", "50", "--callback-delay", "300", "--login-answer", "C"});

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/inotify.h>
 #include <termios.h>
 #include <unistd.h>
 #include <cerrno>
@@ -24,6 +25,9 @@ PtyPort::PtyPort() {
 
 PtyPort::~PtyPort() {
   notifier_.reset();
+  watchNotifier_.reset();
+  if (watchFd_ >= 0)
+    ::close(watchFd_);
   if (fd_ >= 0)
     ::close(fd_);
 }
@@ -50,6 +54,7 @@ bool PtyPort::open(QString& error) {
   const int slave = ::open(name, O_RDWR | O_NOCTTY);
   if (slave >= 0)
     ::close(slave);
+  watchSlave();
   notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
   QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { readAvailable(); });
   notifier_->setEnabled(false);
@@ -69,6 +74,47 @@ void PtyPort::setLineOpen(bool open) {
     onLineClosed();
 }
 
+void PtyPort::watchSlave() {
+  // Nobody holds the slave now: every open and close from here on is counted.
+  watchFd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (watchFd_ < 0)
+    return;  // the master side's hang-up alone tells a close
+  const QByteArray path = slavePath_.toLocal8Bit();
+  if (::inotify_add_watch(watchFd_, path.constData(), IN_OPEN | IN_CLOSE) < 0) {
+    ::close(watchFd_);
+    watchFd_ = -1;
+    return;
+  }
+  watchNotifier_ = std::make_unique<QSocketNotifier>(watchFd_, QSocketNotifier::Read);
+  QObject::connect(watchNotifier_.get(), &QSocketNotifier::activated,
+                   [this] { readSlaveEvents(); });
+}
+
+void PtyPort::readSlaveEvents() {
+  alignas(inotify_event) char buf[4096];
+  for (;;) {
+    const ssize_t n = ::read(watchFd_, buf, sizeof buf);
+    if (n <= 0)
+      break;
+    for (ssize_t at = 0; at < n;) {
+      const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+      at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+      if (e->mask & IN_OPEN) {
+        ++holders_;
+      } else if (e->mask & IN_CLOSE) {
+        holders_ = holders_ > 0 ? holders_ - 1 : 0;
+        // The last holder closed the port: a hang-up, even when it opens the port again
+        // right away (that open is the next event).
+        if (holders_ == 0 && lineOpen_)
+          setLineOpen(false);
+      } else if (e->mask & IN_Q_OVERFLOW) {
+        holders_ = 0;  // counts lost: the master side says from now on whether it is held
+      }
+    }
+  }
+  checkLine();
+}
+
 void PtyPort::checkLine() {
   if (lineOpen_)
     return;
@@ -79,6 +125,13 @@ void PtyPort::checkLine() {
 }
 
 void PtyPort::readAvailable() {
+  // A close and a new open of the port may not have been seen yet: the bytes that follow
+  // them are the new call's.
+  if (watchFd_ >= 0) {
+    readSlaveEvents();
+    if (!lineOpen_)
+      return;
+  }
   char buf[512];
   for (;;) {
     const ssize_t n = ::read(fd_, buf, sizeof buf);
