@@ -200,6 +200,11 @@ void ScriptedPanel::handle(const link::Bytes& request) {
   send(*reply, replyDelayMs);
 }
 
+void ScriptedPanel::call(const std::string& modemText) {
+  online_ = true;
+  channel_.replyText(modemText);
+}
+
 void ScriptedPanel::send(const link::Bytes& packet, std::int64_t delayMs) {
   if (modem_) {
     channel_.reply(link::frameSerial(packet), delayMs);

@@ -98,6 +98,8 @@ class ScriptedPanel {
   bool answerModemCommands = true;
   bool answerDial = true;  // false: the number never answers
   std::string connectLine = "\r\nCONNECT 300\r\n";  // the modem's answer to the dial
+  // The panel calls (modem): the modem's text (its RING and CONNECT lines), then packets.
+  void call(const std::string& modemText);
   // Sends one more packet to the program, framed for the channel, after delayMs: a duplicate,
   // a late or a stray answer.
   void send(const link::Bytes& packet, std::int64_t delayMs);

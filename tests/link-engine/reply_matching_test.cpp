@@ -336,14 +336,19 @@ TEST(ReplyMatching, APacketThatBeganBeforeTheRequestWentOutIsNotItsAnswer) {
 TEST(ReplyMatching, TheSerialLineIsPacedAtTheRateTheModemReportsForEachCall) {
   // A USB modem or a pseudo-terminal takes a request at once; only the rate the modem reports
   // tells when the request is through on its line, and so which packet may be its answer.
+  // A call from the panel too: it is taken once "RING" and "CONNECT" have come, before the rate.
   struct Case {
     const char* connectLine;
     int rate;
+    bool incoming;
   };
   const Case cases[] = {
-      {"\r\nCONNECT 300\r\n", 300},
-      {"\r\nCONNECT 1200\r\n", 1200},
-      {"\r\nCONNECT\r\n", 0},  // no rate: the port's own queue is all there is
+      {"\r\nCONNECT 300\r\n", 300, false},
+      {"\r\nCONNECT 1200\r\n", 1200, false},
+      {"\r\nCONNECT\r\n", 0, false},  // no rate: the port's own queue is all there is
+      {"\r\nRING\r\n\r\nCONNECT 1200\r\n", 1200, true},
+      {"\r\nRING\r\n\r\nCONNECT 300/REL\r\n", 300, true},
+      {"\r\nRING\r\n\r\nCONNECT\r\n", 0, true},
   };
   EngineRig rig;
   rig.settings.modemDisabled = "0";
@@ -352,8 +357,13 @@ TEST(ReplyMatching, TheSerialLineIsPacedAtTheRateTheModemReportsForEachCall) {
   rig.start();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.connectLine);
-    panel.connectLine = c.connectLine;
-    rig.connect(viaPhone());
+    if (c.incoming) {
+      panel.call(c.connectLine);
+      ASSERT_TRUE(rig.pump.runUntil([&] { return rig.e().session().Connected; }, 30'000));
+    } else {
+      panel.connectLine = c.connectLine;
+      rig.connect(viaPhone());
+    }
     ASSERT_TRUE(rig.e().session().Connected);
     EXPECT_EQ(rig.serial.lineRate, c.rate);
     rig.e().triggerCallPanel();  // disconnect

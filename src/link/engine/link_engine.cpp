@@ -267,11 +267,12 @@ void LinkEngine::SerialRxChar(std::span<const std::uint8_t> bytes) {
       // dialling. Only while idle: inside a session the same letters can be
       // panel data (a keypad message), which must not start another attempt.
       // The attempt runs from the event loop, not inside this handler, so the
-      // port keeps delivering the bytes that follow; the received text is
-      // cleared as the attempt would clear it.
+      // port keeps delivering the bytes that follow; the answers found are
+      // cleared as the attempt would clear them, the line rate that follows
+      // "CONNECT" is still read.
       traceEvent("chamada recebida");
       session_.IncomingCall = true;
-      rxText_.clear();
+      rxText_.clearAnswers();
       pump_.post([this] { CallPanelExecute(); });
     }
     if (rxText_.contains("NO CARRIER") && callPanel_.caption != CallPanelCaption::Connect &&
@@ -1082,7 +1083,12 @@ void LinkEngine::openSession() {
   setCallPanel(CallPanelCaption::Cancel, kIconBusy);
   setStatus(StatusPanel::Activity, texts::kDialing);
   pump_.serviceEvents();
-  rxText_.clear();
+  // A call from the panel keeps the rate its modem is reporting.
+  if (session_.IncomingCall) {
+    rxText_.clearAnswers();
+  } else {
+    rxText_.clear();
+  }
   // A reply left from an earlier session must not pass for this one's.
   link_.RxBuffer.fill(0);
 

@@ -16,6 +16,10 @@ void ModemText::clear() {
   inRate_ = false;
 }
 
+void ModemText::clearAnswers() {
+  found_ = 0;
+}
+
 void ModemText::append(std::uint8_t c) {
   tail_.push_back(static_cast<char>(c));
   if (tail_.size() > 2 * kTail) {

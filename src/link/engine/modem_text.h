@@ -13,6 +13,9 @@ namespace zelvox::link {
 class ModemText {
  public:
   void clear();
+  // Forgets the answers found, but not the line rate being reported: a call from the panel is
+  // taken as soon as "RING" and "CONNECT" have come, before the rate that follows them.
+  void clearAnswers();
   void append(std::uint8_t c);
   void append(std::string_view s);
   // One of the searched texts: "OK", "CONNECT", "RING", "NO CARRIER", the
