@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
+#include <functional>
 #include <map>
 
 #include "engine_rig.h"
@@ -651,6 +653,63 @@ TEST(ReplyMatching, OnALineThatRepeatsAnswersACopyThatLagsIsNotAnAnswer) {
     };
     ASSERT_TRUE(t.rig.transfers->ReadBlock(2048, c.length));
     for (std::size_t a = 2048; a < 2048u + c.length; ++a) {
+      ASSERT_EQ(t.rig.image[a], t.memory.memory[a]) << a;
+    }
+    EXPECT_GT(t.rig.e().lineEvents(), 0);
+  }
+}
+
+TEST(ReplyMatching, ALineThatNeverFallsSilentIsReadBlockByBlockWithCountsThatNameTheBlock) {
+  // Every 0.5-3 s the panel sends again one of its last four block answers, unasked: on the modem line
+  // such copies of block answers (a code asked now, so line events) keep it from ever being
+  // silent for a quiet line's time. Each block read after one is made with a count no other
+  // block was asked for, whose answer only that block's read can give. In a mostly blank memory
+  // the copies of other blocks have this block's bytes as well, or other bytes of its length.
+  struct Case {
+    const char* name;
+    bool blank;  // every block but a few the same bytes
+  };
+  const Case cases[] = {{"distinct blocks", false}, {"mostly blank blocks", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TransferRig t(true);
+    t.rig.serial.bytesPerSecond = 30;
+    if (c.blank) {
+      for (std::size_t a = 2048; a < 2048 + 640; ++a) {
+        t.memory.memory[a] = (a / 32) % 7 == 3 ? static_cast<std::uint8_t>(a) : 0x20;
+      }
+    }
+    std::deque<Bytes> recent;
+    t.panel->answer = [&](const Bytes& r) -> std::optional<Bytes> {
+      auto reply = t.memory.answer(r);
+      if (reply && r[1] == link::command::MemoryRead) {
+        recent.push_back(*reply);
+        if (recent.size() > 4) {
+          recent.pop_front();
+        }
+      }
+      return reply;
+    };
+    std::uint32_t seed = 12345;
+    const auto draw = [&seed](std::uint32_t n) {
+      seed = seed * 1103515245u + 12345u;
+      return (seed >> 8) % n;
+    };
+    bool on = true;
+    std::function<void()> stray = [&] {
+      if (!on) {
+        return;
+      }
+      if (!recent.empty()) {
+        t.panel->send(recent[draw(static_cast<std::uint32_t>(recent.size()))], 0);
+      }
+      t.rig.pump.after(500 + draw(2'500), stray);
+    };
+    t.rig.pump.after(500, stray);
+    const bool read = t.rig.transfers->ReadBlock(2048, 640);
+    on = false;
+    ASSERT_TRUE(read);
+    for (std::size_t a = 2048; a < 2048 + 640; ++a) {
       ASSERT_EQ(t.rig.image[a], t.memory.memory[a]) << a;
     }
     EXPECT_GT(t.rig.e().lineEvents(), 0);

@@ -215,11 +215,11 @@ TEST(ReadBlock, AFailedBlockIsRepeatedWithTheSameAddressAndLength) {
   };
   ASSERT_TRUE(t.rig.transfers->ReadBlock(0, 699));
   const auto reads = t.requestsWith(link::command::MemoryRead);
-  // After the time-out the block is read again, and once more to confirm it.
-  ASSERT_EQ(reads.size(), 24u);
+  // After the time-out the block is read again, once: no other block was asked for 27 bytes,
+  // so an answer of that length can only be this block's.
+  ASSERT_EQ(reads.size(), 23u);
   EXPECT_EQ(reads[21], reads[22]);
-  EXPECT_EQ(reads[22], reads[23]);
-  EXPECT_EQ(reads[23][4], 27);
+  EXPECT_EQ(reads[22][4], 27);
   EXPECT_EQ(t.rig.transfers->TransferFailures(), 0);
 }
 
@@ -237,7 +237,9 @@ TEST(ReadBlock, FiveFailuresInARowEndTheTransfer) {
     const auto reads = t.requestsWith(link::command::MemoryRead);
     ASSERT_EQ(reads.size(), 6u);  // block 0, then block 1 five times
     for (std::size_t i = 2; i < reads.size(); ++i) {
-      EXPECT_EQ(reads[i], reads[1]);
+      // After a time-out a modem block is read with a count that names it: block 1 and more.
+      EXPECT_EQ((reads[i][2] << 8) | reads[i][3], (reads[1][2] << 8) | reads[1][3]);
+      EXPECT_GE(reads[i][4], reads[1][4]);
     }
     EXPECT_EQ(t.rig.hooks.showEEPROM, 0);
     EXPECT_EQ(t.rig.e().counters().ProgressTotal, 0);
@@ -278,9 +280,9 @@ TEST(ReadBlock, AWaitOnAGprsAccountEnds150TicksAfterTheLastByte) {
   }
   ASSERT_EQ(ticks.size(), 5u);
   for (std::size_t i = 1; i < ticks.size(); ++i) {
-    // The time-out, then two seconds more of quiet line before the block is asked again; no
-    // keep-alive in between (threshold 200).
-    EXPECT_EQ(ticks[i] - ticks[i - 1], 170);
+    // The time-out, and the block is asked again at once: no other block was asked for its
+    // count, so no quiet line is needed before it; no keep-alive in between (threshold 200).
+    EXPECT_EQ(ticks[i] - ticks[i - 1], 150);
   }
 }
 

@@ -1,5 +1,7 @@
 #include "link/engine/block_transfers.h"
 
+#include <algorithm>
+
 #include "common/hex_digits.h"
 #include "link/engine/link_texts.h"
 #include "link/panel_commands.h"
@@ -78,8 +80,7 @@ bool BlockTransfers::ReadBlock(std::uint16_t address, std::int32_t length) {
     if (engine_.trace().eventsEnabled()) {
       engine_.trace().event("leitura repetida para conferir cada bloco");
     }
-    // From a quiet line, so that the second pass starts in step.
-    ok = engine_.waitForQuietLine() && readBlocks(address, true);
+    ok = readBlocks(address, true);
     ok = ok && inStep();
     if (!ok && failures_ < kMaxFailures) {
       failures_ = kMaxFailures;
@@ -102,6 +103,7 @@ bool BlockTransfers::readBlocks(std::uint16_t address, bool verify) {
   std::optional<Bytes> candidate;  // read after a line event, waiting for a second read to agree
   // The candidate came from a read of this pass whose answer repeated no known owed one.
   bool candidateRead = false;
+  std::uint8_t namedAbove = 0;  // the count of the block's last naming read that failed
   while (i < plan_.BlockCount && failures_ < kMaxFailures) {
     if (engine_.transferCancelRequested()) {
       failures_ = kMaxFailures;
@@ -110,6 +112,33 @@ bool BlockTransfers::readBlocks(std::uint16_t address, bool verify) {
     const std::int32_t saved = link.ProgressBytes;
     const auto blockAddress = static_cast<std::uint16_t>(address + i * plan_.BlockSize);
     const auto n = static_cast<std::uint8_t>(plan_.lengthOf(i));
+    if (engine_.quietLineNeeded() && engine_.lineSilent()) {
+      engine_.waitForQuietLine();  // silent already: returns at once
+    }
+    const bool confirm = engine_.quietLineNeeded() || engine_.confirmationNeeded() ||
+                         candidate.has_value() || verify;
+    if (const auto naming = confirm ? namingRead(blockAddress, n, namedAbove) : std::nullopt) {
+      // One read whose answer can only be this block's decides, with no quiet line before it.
+      const auto events = engine_.lineEvents();
+      const auto data = readNamed(*naming, blockAddress, n);
+      if (!data) {
+        failures_ = engine_.linkUp() ? failures_ + 1 : kMaxFailures;
+        link.ProgressBytes = saved;
+        // Its answer may have had the bytes another block was answered with for that count:
+        // the next try asks for another.
+        namedAbove = naming->count;
+        continue;
+      }
+      namedAbove = 0;
+      if (engine_.lineEvents() == events && !engine_.quietLineNeeded()) {
+        engine_.confirmationDone();
+      }
+      store(blockAddress, *data);
+      candidate.reset();
+      candidateRead = false;
+      ++i;
+      continue;
+    }
     if (verify && !candidate) {
       candidate = Bytes(n);
       for (std::size_t k = 0; k < n; ++k) {
@@ -161,16 +190,50 @@ bool BlockTransfers::readBlocks(std::uint16_t address, bool verify) {
     } else if (!verify) {
       unconfirmedBlocks_ = true;
     }
-    engine_.counters().KeepAliveTicks = 0;
-    for (std::size_t k = 0; k < n; ++k) {
-      setMirror(blockAddress + k, data[k]);
-    }
+    store(blockAddress, data);
     candidate.reset();
     candidateRead = false;
-    failures_ = 0;
     ++i;
   }
   return failures_ < kMaxFailures;
+}
+
+void BlockTransfers::store(std::uint16_t blockAddress, const Bytes& data) {
+  engine_.counters().KeepAliveTicks = 0;
+  for (std::size_t k = 0; k < data.size(); ++k) {
+    setMirror(blockAddress + k, data[k]);
+  }
+  failures_ = 0;
+}
+
+std::optional<BlockRead> BlockTransfers::namingRead(std::uint16_t blockAddress, std::uint8_t n,
+                                                    std::uint8_t above) {
+  Bytes expected(std::min<std::size_t>(189, image::kPanelMemorySize - blockAddress));
+  for (std::size_t k = 0; k < expected.size(); ++k) {
+    expected[k] = mirror(blockAddress + k);
+  }
+  return engine_.namingRead(blockAddress, n, expected, above);
+}
+
+std::optional<Bytes> BlockTransfers::readNamed(const BlockRead& read, std::uint16_t blockAddress,
+                                               std::uint8_t n) {
+  auto& link = engine_.link();
+  const std::int32_t saved = link.ProgressBytes;
+  link.LinkStatus = ReplyState::AwaitingBlock;
+  engine_.setRequest(*memoryReadRequest(read.address, read.count), true);
+  engine_.SendPacket(false);
+  if (!engine_.waitForReply(ReplyState::AwaitingBlock) || link.RxBuffer[0] != read.count + 1 ||
+      link.RxBuffer[1] != replyCodeFor(command::MemoryRead)) {
+    return std::nullopt;
+  }
+  // A packet of this length answers a read of this address: the panel's bytes, whatever came
+  // before or comes after it.
+  const ByteView got(link.RxBuffer.data() + 2, read.count);
+  engine_.blockKnown(read.address, got);
+  // The progress of the block's own bytes, not of the ones read around it.
+  link.ProgressBytes = std::max(saved, link.ProgressBytes - (read.count - n));
+  const auto from = got.begin() + (blockAddress - read.address);
+  return Bytes(from, from + n);
 }
 
 bool BlockTransfers::inStep() {

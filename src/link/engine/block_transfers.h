@@ -74,6 +74,14 @@ class BlockTransfers {
   bool readBlocks(std::uint16_t address, bool verify);
   // One pass of block writes; strict writes each block from a quiet line.
   bool writeBlocks(std::uint16_t address, std::uint8_t code, bool strict);
+  // Stores a block's bytes in the mirror.
+  void store(std::uint16_t blockAddress, const Bytes& data);
+  // The read that names the block now, given what the mirror holds there; with a count above
+  // `above` when one is left.
+  std::optional<BlockRead> namingRead(std::uint16_t blockAddress, std::uint8_t n,
+                                      std::uint8_t above);
+  // A read that names its block (LinkEngine::namingRead): the block's n bytes, when its answer came.
+  std::optional<Bytes> readNamed(const BlockRead& read, std::uint16_t blockAddress, std::uint8_t n);
   // Whether the pass just made can be shown to have kept step with the panel's answers.
   bool inStep();
   template <typename Steps>

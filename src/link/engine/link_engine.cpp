@@ -339,8 +339,12 @@ void LinkEngine::socketError(const std::string& reason) {
 // ---------------------------------------------------------------------------
 // Sending
 
-void LinkEngine::setRequest(ByteView packet) {
+void LinkEngine::setRequest(ByteView packet, bool namedByLength) {
   tx_.assign(packet.begin(), packet.end());
+  answerLength_.reset();
+  if (namedByLength && packet.size() > 4 && packet[1] == command::MemoryRead) {
+    answerLength_ = static_cast<std::uint8_t>(packet[4] + 1);
+  }
 }
 
 namespace {
@@ -467,6 +471,7 @@ void LinkEngine::sendKeepAlive() {
   // Between packets only; nobody waits for the answer, which just moves LinkStatus.
   link_.LinkStatus = ReplyState::AwaitingReply;
   tx_ = pingRequest();
+  answerLength_.reset();
   appendChecksum(tx_);
   markIncomingStale();
   writePacket(tx_);
@@ -522,7 +527,12 @@ bool LinkEngine::repeatsOwedAnswer() {
 void LinkEngine::packetJudged(ReplyState statusBefore, bool stale, const ReceivedPacket& packet) {
   // The copy of the last answer right behind it is a copy whatever its code (a ping's answer
   // once the ping had its own): counted as one, so that the line's copies are known.
-  const bool taken = outstanding_ && !stale;
+  const bool taken =
+      outstanding_ && !stale &&
+      (!answerLength_ ||
+       (packet.wellFormed && packet.bytes.size() > *answerLength_ &&
+        packet.bytes[0] == *answerLength_ &&
+        packet.bytes[1] == replyCodeFor(command::MemoryRead) && !answeredElsewhere(packet.bytes)));
   if (answersNothingAsked(packet) && (taken || !isPromptCopy(packet))) {
     // Nothing asked can take it: whether the answer to the request outstanding is still to
     // come, or came already, says nothing about the exchange.
@@ -568,6 +578,16 @@ void LinkEngine::packetJudged(ReplyState statusBefore, bool stale, const Receive
     }
     if (sentCode_ == command::Ping) {
       pingAnswered_ = true;
+    }
+    if (answerLength_) {
+      // A naming read's own answer: copies of it are known by these bytes from now on.
+      const auto address = static_cast<std::uint16_t>(tx_[2] << 8 | tx_[3]);
+      for (CountUse& u : countUses(tx_[4])) {
+        if (u.address == address) {
+          u.owed = std::max(0, u.owed - 1);
+          u.answers.emplace_back(packet.bytes.begin(), packet.bytes.begin() + packet.bytes[0] + 1);
+        }
+      }
     }
     if (!owed_.empty() && repeatsOwedAnswer()) {
       // Taken, but only as a candidate: the read it answers must be confirmed, and its own
@@ -621,8 +641,84 @@ bool canAnswer(std::uint8_t code, std::uint8_t request) {
 void LinkEngine::noteSent() {
   sentCode_ = tx_[1];
   sentTick_[tx_[1]] = tickCount_;
+  if (tx_[1] == command::MemoryRead && tx_.size() > 4) {
+    auto& uses = countUses(tx_[4]);
+    const auto address = static_cast<std::uint16_t>(tx_[2] << 8 | tx_[3]);
+    auto use = std::find_if(uses.begin(), uses.end(),
+                            [&](const CountUse& u) { return u.address == address; });
+    if (use == uses.end()) {
+      use = uses.insert(uses.end(), CountUse{address, 0, 0, {}});
+    }
+    use->tick = tickCount_;
+    ++use->owed;
+  }
   if (tx_[1] == command::Ping) {
     pingAnswered_ = false;
+  }
+}
+
+namespace {
+// The longest block a read asks for.
+constexpr std::size_t kLongestRead = 189;
+constexpr std::size_t kMemoryEnd = 8192;
+}  // namespace
+
+std::vector<LinkEngine::CountUse>& LinkEngine::countUses(std::size_t count) {
+  auto& uses = countUses_[count];
+  std::erase_if(uses, [this](const CountUse& u) { return tickCount_ - u.tick > kOwedTicks; });
+  return uses;
+}
+
+std::optional<BlockRead> LinkEngine::namingRead(std::uint16_t address, std::uint8_t count,
+                                                ByteView expected, std::uint8_t above) {
+  if (count == 0 || address + std::size_t{count} > kMemoryEnd) {
+    return std::nullopt;
+  }
+  const std::size_t first = above >= count && above < kLongestRead ? above + 1u : count;
+  for (std::size_t n = first;; n = n == kLongestRead ? count : n + 1) {
+    // From the block's address on; at the end of the memory, ending with the block.
+    const bool fits = address + n <= kMemoryEnd;
+    const auto from = static_cast<std::uint16_t>(fits ? address : address + count - n);
+    Bytes likely;
+    if (fits && expected.size() >= n) {
+      likely = {static_cast<std::uint8_t>(n + 1), replyCodeFor(command::MemoryRead)};
+      likely.insert(likely.end(), expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(n));
+    }
+    const auto& uses = countUses(n);
+    const bool names = std::all_of(uses.begin(), uses.end(), [&](const CountUse& u) {
+      return u.address == from ||
+             (u.owed == 0 && std::find(u.answers.begin(), u.answers.end(), likely) == u.answers.end());
+    });
+    if (names) {
+      return BlockRead{from, static_cast<std::uint8_t>(n)};
+    }
+    if (n + 1 == first || (first == count && n == kLongestRead)) {
+      return std::nullopt;  // every count tried
+    }
+  }
+}
+
+bool LinkEngine::answeredElsewhere(ByteView packet) {
+  const auto address = static_cast<std::uint16_t>(tx_[2] << 8 | tx_[3]);
+  const Bytes bytes(packet.begin(), packet.begin() + packet[0] + 1);
+  for (const CountUse& u : countUses(tx_[4])) {
+    if (u.address != address &&
+        std::find(u.answers.begin(), u.answers.end(), bytes) != u.answers.end()) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void LinkEngine::blockKnown(std::uint16_t address, ByteView bytes) {
+  for (OwedAnswer& o : owed_) {
+    const std::size_t from = static_cast<std::size_t>(o.request[2] << 8 | o.request[3]);
+    const std::size_t n = o.request[4];
+    if (from >= address && from + n <= address + bytes.size()) {
+      o.answer = {static_cast<std::uint8_t>(n + 1), replyCodeFor(command::MemoryRead)};
+      const auto data = bytes.subspan(from - address, n);
+      o.answer.insert(o.answer.end(), data.begin(), data.end());
+    }
   }
 }
 
@@ -723,26 +819,28 @@ void LinkEngine::awaitWhatFollowsTheAnswer() {
   }
 }
 
+bool LinkEngine::lineSilent() const {
+  // A panel may answer later than the time-out, but not by more than kLateAnswerTicks. Packets
+  // that cannot be an answer do not break the silence; a packet still coming in does, unless
+  // its bytes stopped as long ago.
+  const std::int32_t quietTicks = counters_.ReplyTimeoutTicks + kLateAnswerTicks;
+  const bool incoming =
+      session_.TcpConnected ? link_.RelayPending.pendingBytes() > 0 : link_.RxInFrame;
+  return answerSilenceTicks_ >= quietTicks && (!incoming || counters_.IdleTicks >= quietTicks);
+}
+
 bool LinkEngine::waitForQuietLine() {
   // Whatever still arrives answers nothing asked now.
   outstanding_ = false;
   // A panel may answer later than the time-out, but not by more than kLateAnswerTicks: a line
   // silent that long holds no answer to an older request any more. (Kept short of the TCP
   // silence limit, which a time-out and this wait together must not reach.)
-  const std::int32_t quietTicks = counters_.ReplyTimeoutTicks + kLateAnswerTicks;
   const std::int64_t start = tickCount_;
-  const auto limit = quietTicks + kMaxReplyExtraTicks;
-  // Packets that cannot be an answer do not break the silence; a packet still coming in does,
-  // unless its bytes stopped as long ago.
-  const auto silent = [&] {
-    const bool incoming = session_.TcpConnected ? link_.RelayPending.pendingBytes() > 0
-                                                : link_.RxInFrame;
-    return answerSilenceTicks_ >= quietTicks && (!incoming || counters_.IdleTicks >= quietTicks);
-  };
-  while (!silent() && linkUp() && tickCount_ - start < limit) {
+  const auto limit = counters_.ReplyTimeoutTicks + kLateAnswerTicks + kMaxReplyExtraTicks;
+  while (!lineSilent() && linkUp() && tickCount_ - start < limit) {
     pump_.waitForEvents();
   }
-  const bool quiet = silent() && linkUp();
+  const bool quiet = lineSilent() && linkUp();
   if (quiet) {
     quietNeeded_ = false;
     uncopied_.clear();

@@ -22,6 +22,13 @@
 
 namespace zelvox::link {
 
+// A memory read's address and count.
+struct BlockRead {
+  std::uint16_t address = 0;
+  std::uint8_t count = 0;
+  friend bool operator==(const BlockRead&, const BlockRead&) = default;
+};
+
 // Tick counters of the session timer; one tick is one 100 ms timer event.
 struct LinkCounters {
   std::int32_t IdleTicks = 0;  // silence since the last byte sent or received
@@ -108,8 +115,10 @@ class LinkEngine {
   void setCallPanelEnabled(bool enabled);
 
   // --- send and wait --------------------------------------------------------
-  // The request to send next: bytes 0..L (length, code, data), no checksum.
-  void setRequest(ByteView packet);
+  // The request to send next: bytes 0..L (length, code, data), no checksum. A read that names
+  // its block (namingRead) takes only a whole answer of its own length: any other packet is
+  // not its answer, and the wait for its own goes on.
+  void setRequest(ByteView packet, bool namedByLength = false);
   std::uint8_t requestCode() const { return tx_.size() > 1 ? tx_[1] : 0; }
   // Sends the request (checksum and framing added) on the active channel.
   void SendPacket(bool countProgress);
@@ -145,6 +154,22 @@ class LinkEngine {
   bool answerRepeatsOwed() const { return answerRepeatsOwed_; }
   // It repeats the bytes the owed read was answered with when read again (not only its length).
   bool answerRepeatsKnownOwed() const { return answerRepeatsKnownOwed_; }
+  // Answers carry no address, but they carry their length: a packet of a length that in the last
+  // minute (the latest this link assumes any answer comes) was asked only of one address answers
+  // a read of that address, whatever else the line sent meanwhile, also on a line that never falls
+  // silent. So does a count other addresses were asked with, once each of those reads took its
+  // own answer, for an answer with other bytes than those. The read covering [address, address + count) whose length names its block so, the
+  // shortest there is (at most 189 bytes, within the panel's memory); none when every such length
+  // was asked of another address in the last minute.
+  // `expected` is what the block is thought to hold, from its address on (the mirror): a count
+  // that another block was answered with those bytes for is passed over.
+  // With `above`, a count above it when there is one (after a naming read that failed).
+  std::optional<BlockRead> namingRead(std::uint16_t address, std::uint8_t count, ByteView expected,
+                                      std::uint8_t above = 0);
+  // Bytes from `address` on are known to be the panel's (read by a read that names its block):
+  // the late answer of an owed read within them is known by its bytes from now on, not only by
+  // its length.
+  void blockKnown(std::uint16_t address, ByteView bytes);
   std::int64_t lineEvents() const { return lineEvents_; }
   // A whole packet of a code that answers neither the last request nor one asked in the last
   // minute cannot be taken for an answer (a ping's answer while blocks are read, once the last
@@ -165,6 +190,8 @@ class LinkEngine {
   // discarded. Packets that cannot be an answer (unrelatedPackets) do not break the silence.
   // False when the channel went down or the line never fell silent.
   bool waitForQuietLine();
+  // The line has been that silent already (waitForQuietLine would return at once).
+  bool lineSilent() const;
   // Runs what has arrived already, so that a second answer on its way is seen now and not by
   // the next request.
   void settle() { pump_.serviceEvents(); }
@@ -288,6 +315,7 @@ class LinkEngine {
 
   LinkState link_;
   Bytes tx_;  // TxPacket: bytes 0..L, and the checksum once sent
+  std::optional<std::uint8_t> answerLength_;  // the length byte the answer must have (a naming read)
   bool SendBusy = false;
   bool replyWaiting_ = false;  // a requester waits for its reply: no keep-alive goes out then
   LinkCounters counters_;
@@ -337,6 +365,22 @@ class LinkEngine {
   std::vector<OwedAnswer> owed_;  // the latest block reads that timed out, oldest first
   std::optional<std::uint8_t> sentCode_;  // the code of the last request sent
   std::array<std::int64_t, 256> sentTick_{};  // when a request of each code last went out
+  // Per memory-read count, the addresses asked with it in the last minute (namingRead): when,
+  // how many of the reads sent have not taken an answer as a naming read (each may still be
+  // answered, with any bytes of that length), and the answers its naming reads took (a copy of
+  // one has those bytes, so other bytes of that length cannot be one).
+  struct CountUse {
+    std::uint16_t address = 0;
+    std::int64_t tick = 0;
+    int owed = 0;
+    std::vector<Bytes> answers;  // length byte to the end of the data
+  };
+  std::array<std::vector<CountUse>, 256> countUses_;
+  // The uses of a count in the last minute.
+  std::vector<CountUse>& countUses(std::size_t count);
+  // A packet of a naming read's length that another address's read of that count was answered
+  // with: it may be a copy of that answer.
+  bool answeredElsewhere(ByteView packet);
   bool pingAnswered_ = false;                 // the last ping sent has had its answer
   // A request went out: its code, and when.
   void noteSent();
