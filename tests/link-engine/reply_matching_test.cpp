@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <string>
 
 #include "engine_rig.h"
 #include "link/panel_commands.h"
@@ -713,6 +714,61 @@ TEST(ReplyMatching, ALineThatNeverFallsSilentIsReadBlockByBlockWithCountsThatNam
       ASSERT_EQ(t.rig.image[a], t.memory.memory[a]) << a;
     }
     EXPECT_GT(t.rig.e().lineEvents(), 0);
+  }
+}
+
+TEST(ReplyMatching, AfterAStrayOnlyTheBlocksTakenBeforeItAreReadAgain) {
+  // The answer of block `after` is followed by the first block's answer once more, unasked: a
+  // stray packet. A block taken on a single read for another request's answer has its own
+  // answer behind it, which comes as a stray; blocks taken after the last stray cannot be such
+  // a block, and are not read again.
+  struct Case {
+    const char* name;
+    bool modem;
+    int after;
+    int readAgain;
+  };
+  const Case cases[] = {
+      // On the modem line the stray began before the next request was through: discarded.
+      {"modem: after the second block", true, 1, 2},
+      {"modem: after the seventh block", true, 6, 7},
+      // On TCP it answered the next request, and every later answer the one after its own: no
+      // stray, only the proof of the pass saw it, so every block is read again.
+      {"tcp: after the second block", false, 1, 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TransferRig t(c.modem);
+    t.rig.serial.bytesPerSecond = c.modem ? 30 : 0;
+    const std::int32_t blockSize = c.modem ? 32 : 189;
+    int index = 0;
+    std::optional<Bytes> first;
+    t.panel->answer = [&](const Bytes& r) -> std::optional<Bytes> {
+      auto reply = t.memory.answer(r);
+      if (!reply || r[1] != link::command::MemoryRead) {
+        return reply;
+      }
+      if (!first) {
+        first = reply;
+      }
+      if (index++ == c.after) {
+        t.panel->send(*reply, t.panel->replyDelayMs);
+        t.panel->send(*first, t.panel->replyDelayMs + 5);
+        return std::nullopt;
+      }
+      return reply;
+    };
+    ASSERT_TRUE(t.rig.transfers->ReadBlock(2048, 10 * blockSize));
+    for (std::size_t a = 2048; a < 2048u + 10 * blockSize; ++a) {
+      ASSERT_EQ(t.rig.image[a], t.memory.memory[a]) << a;
+    }
+    const auto& events = t.rig.trace.events;
+    const auto again = std::find_if(events.begin(), events.end(), [](const std::string& e) {
+      return e.starts_with("leitura repetida para conferir");
+    });
+    ASSERT_NE(again, events.end());
+    EXPECT_EQ(std::stoi(again->substr(std::string("leitura repetida para conferir ").size())),
+              c.readAgain);
   }
 }
 

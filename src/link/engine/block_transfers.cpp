@@ -73,14 +73,26 @@ bool BlockTransfers::ReadBlock(std::uint16_t address, std::int32_t length) {
                     activityText_.empty() ? texts::kReceiving : activityText_);
   failures_ = 0;
   plan_ = PlanBlocks(length, engine_.session().TcpConnected);
-  // A second pass reads every block again, each accepted only when it agrees with the first
-  // pass or is confirmed: it runs when the first pass cannot be shown to have kept step.
-  bool ok = readBlocks(address, false);
+  // A second pass reads blocks again, each accepted only when it agrees with the first pass or
+  // is confirmed: it runs when the first pass cannot be shown to have kept step.
+  unconfirmedReads_.clear();
+  bool ok = readBlocks(address, std::nullopt);
   if (ok && !inStep()) {
-    if (engine_.trace().eventsEnabled()) {
-      engine_.trace().event("leitura repetida para conferir cada bloco");
+    // A block taken on a single read for an answer of another request has its own answer
+    // behind it, which the line shows later as a stray packet: the blocks taken so before the
+    // last stray are read again. Without a stray (the proof of the pass failed), all of them.
+    const std::int64_t strays = engine_.strayPackets();
+    std::vector<std::int32_t> again;
+    for (const auto& [index, straysThen] : unconfirmedReads_) {
+      if (strays == eventsAtStart_ || straysThen < strays) {
+        again.push_back(index);
+      }
     }
-    ok = readBlocks(address, true);
+    if (engine_.trace().eventsEnabled()) {
+      engine_.trace().event("leitura repetida para conferir " + std::to_string(again.size()) +
+                            " blocos");
+    }
+    ok = readBlocks(address, again);
     ok = ok && inStep();
     if (!ok && failures_ < kMaxFailures) {
       failures_ = kMaxFailures;
@@ -93,22 +105,27 @@ bool BlockTransfers::ReadBlock(std::uint16_t address, std::int32_t length) {
   return ok;
 }
 
-bool BlockTransfers::readBlocks(std::uint16_t address, bool verify) {
+bool BlockTransfers::readBlocks(std::uint16_t address,
+                                const std::optional<std::vector<std::int32_t>>& only) {
   auto& link = engine_.link();
+  const bool verify = only.has_value();
   // Events of the line while blocks were taken without confirmation: then the pass may not
   // have kept step with the panel.
   eventsAtStart_ = engine_.strayPackets();
   noteProbeAnswers();
+  std::size_t position = 0;  // in `only`
+  const auto blocks = verify ? static_cast<std::int32_t>(only->size()) : plan_.BlockCount;
   std::int32_t i = 0;
   std::optional<Bytes> candidate;  // read after a line event, waiting for a second read to agree
   // The candidate came from a read of this pass whose answer repeated no known owed one.
   bool candidateRead = false;
   std::uint8_t namedAbove = 0;  // the count of the block's last naming read that failed
-  while (i < plan_.BlockCount && failures_ < kMaxFailures) {
+  while (static_cast<std::int32_t>(position) < blocks && failures_ < kMaxFailures) {
     if (engine_.transferCancelRequested()) {
       failures_ = kMaxFailures;
       break;
     }
+    i = verify ? (*only)[position] : static_cast<std::int32_t>(position);
     const std::int32_t saved = link.ProgressBytes;
     const auto blockAddress = static_cast<std::uint16_t>(address + i * plan_.BlockSize);
     const auto n = static_cast<std::uint8_t>(plan_.lengthOf(i));
@@ -136,7 +153,7 @@ bool BlockTransfers::readBlocks(std::uint16_t address, bool verify) {
       store(blockAddress, *data);
       candidate.reset();
       candidateRead = false;
-      ++i;
+      ++position;
       continue;
     }
     if (verify && !candidate) {
@@ -189,11 +206,12 @@ bool BlockTransfers::readBlocks(std::uint16_t address, bool verify) {
       }
     } else if (!verify) {
       unconfirmedBlocks_ = true;
+      unconfirmedReads_.emplace_back(i, engine_.strayPackets());
     }
     store(blockAddress, data);
     candidate.reset();
     candidateRead = false;
-    ++i;
+    ++position;
   }
   return failures_ < kMaxFailures;
 }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "image/config_image.h"
 #include "link/engine/block_plan.h"
@@ -69,9 +71,10 @@ class BlockTransfers {
  private:
   bool inRange(std::uint16_t address, std::int32_t length, std::int32_t extra) const;
   void failed(std::string_view notice);
-  // One pass over the planned blocks; with verify, each block must agree with the mirror's
-  // copy from the first pass or be confirmed by two reads that agree.
-  bool readBlocks(std::uint16_t address, bool verify);
+  // One pass over the planned blocks, or over `only` of them: then each block must agree with
+  // the mirror's copy from the first pass or be confirmed (by a read that names it, or by two
+  // reads that agree).
+  bool readBlocks(std::uint16_t address, const std::optional<std::vector<std::int32_t>>& only);
   // One pass of block writes; strict writes each block from a quiet line.
   bool writeBlocks(std::uint16_t address, std::uint8_t code, bool strict);
   // Stores a block's bytes in the mirror.
@@ -104,6 +107,8 @@ class BlockTransfers {
   void noteProbeAnswers();
   std::optional<Bytes> probeRequest() const;
   bool unconfirmedBlocks_ = false;  // blocks taken on a single read, in this pass
+  // Of a read's first pass: those blocks, with the count of stray packets when each was taken.
+  std::vector<std::pair<std::int32_t, std::int64_t>> unconfirmedReads_;
   bool ReadBusy = false;
   bool WriteBusy = false;
 };
