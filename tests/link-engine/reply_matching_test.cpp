@@ -846,5 +846,50 @@ TEST(ReplyMatching, OnALineThatRepeatsAnswersALaggingAcknowledgementIsNotTheNext
   }
 }
 
+TEST(ReplyMatching, ALateAnswerFromBeforeABlockWasWrittenIsNotAnotherBlocksAnswer) {
+  // A block read times out and its answer is held back; the block is read again, then written
+  // with new bytes and read back. The held answer, with the block's old bytes, comes much
+  // later in the place of the lost answer of another block of the same length. The block's
+  // known answer is its new bytes, but its late answer carries the old ones.
+  for (const bool modem : {false, true}) {
+    SCOPED_TRACE(modem ? "modem" : "tcp");
+    TransferRig t(modem);
+    t.rig.serial.bytesPerSecond = modem ? 30 : 0;
+    constexpr std::uint16_t kBlock = 189;
+    std::optional<Bytes> held;
+    bool releasing = false;
+    bool released = false;
+    t.panel->answer = [&](const Bytes& r) -> std::optional<Bytes> {
+      auto reply = t.memory.answer(r);
+      if (!reply || r[1] != link::command::MemoryRead) {
+        return reply;
+      }
+      if (!held) {
+        held = reply;
+        return std::nullopt;
+      }
+      if (releasing && !released) {
+        released = true;
+        t.panel->send(*held, t.panel->replyDelayMs);
+        return std::nullopt;
+      }
+      return reply;
+    };
+    ASSERT_TRUE(t.rig.transfers->ReadBlock(2048, kBlock));
+    for (std::size_t a = 2048; a < 2048u + kBlock; ++a) {
+      t.rig.image[a] = static_cast<std::uint8_t>(~t.rig.image[a]);
+    }
+    ASSERT_TRUE(t.rig.transfers->WriteBlock(2048, kBlock));
+    ASSERT_TRUE(t.rig.transfers->ReadBlock(2048, kBlock));
+    releasing = true;
+    const bool ok = t.rig.transfers->ReadBlock(4096, kBlock);
+    ASSERT_TRUE(released);
+    EXPECT_TRUE(ok);
+    for (std::size_t a = 4096; ok && a < 4096u + kBlock; ++a) {
+      ASSERT_EQ(t.rig.image[a], t.memory.memory[a]) << a;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zelvox::test

@@ -512,7 +512,9 @@ bool LinkEngine::repeatsOwedAnswer() {
   bool repeats = false;
   for (OwedAnswer& o : owed_) {
     if (o.request == tx_) {
-      o.answer = packet;  // the block read again (last: confirmed): its late answer is known
+      if (!o.writtenSince) {
+        o.answer = packet;  // the block read again (last: confirmed): its late answer is known
+      }
     } else if (o.answer.empty() ? o.request[4] + 1u == packet[0] : o.answer == packet) {
       // A block not read again since (its transfer failed) may answer late with any bytes of
       // its length. Kept either way: the same bytes may still come as the late answer, when
@@ -652,6 +654,18 @@ void LinkEngine::noteSent() {
     use->tick = tickCount_;
     ++use->owed;
   }
+  if (tx_.size() > 4 && (tx_[1] == command::MemoryWrite || tx_[1] == command::EventCodeWrite)) {
+    // An owed read of the bytes written may still be answered with the bytes they replace.
+    const unsigned from = static_cast<unsigned>(tx_[2] << 8 | tx_[3]);
+    const unsigned to = from + tx_[4];
+    for (OwedAnswer& o : owed_) {
+      const unsigned at = static_cast<unsigned>(o.request[2] << 8 | o.request[3]);
+      if (at < to && from < at + o.request[4]) {
+        o.writtenSince = true;
+        o.answer.clear();
+      }
+    }
+  }
   if (tx_[1] == command::Ping) {
     pingAnswered_ = false;
   }
@@ -714,7 +728,7 @@ void LinkEngine::blockKnown(std::uint16_t address, ByteView bytes) {
   for (OwedAnswer& o : owed_) {
     const std::size_t from = static_cast<std::size_t>(o.request[2] << 8 | o.request[3]);
     const std::size_t n = o.request[4];
-    if (from >= address && from + n <= address + bytes.size()) {
+    if (!o.writtenSince && from >= address && from + n <= address + bytes.size()) {
       o.answer = {static_cast<std::uint8_t>(n + 1), replyCodeFor(command::MemoryRead)};
       const auto data = bytes.subspan(from - address, n);
       o.answer.insert(o.answer.end(), data.begin(), data.end());

@@ -355,6 +355,9 @@ class LinkEngine {
     Bytes request;  // as sent, checksum included
     Bytes answer;   // length byte to the end of the data, once the block was read again
     std::int64_t sinceTick = 0;
+    // The block was written since it was asked: its late answer carries the bytes it held
+    // then, which no later read tells.
+    bool writtenSince = false;
   };
   // A read that got no answer of its own (timed out, or a doubted one): its answer is owed
   // from now on (for a minute).
