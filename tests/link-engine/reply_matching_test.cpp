@@ -119,6 +119,9 @@ TEST(ReplyMatching, PingAnswersNobodyAskedForHoldUpNoRequest) {
     // They follow the answer of the ping that proves the first pass (the first of them looks
     // like its copy), not a block's answer.
     bool behindPing = false;
+    // The line has repeated an answer (the first block's, right behind it): every request then
+    // waits a moment for the last answer's copy, and packets nothing asked do not prolong it.
+    bool repeatedOnce = false;
   };
   const Case cases[] = {
       {"modem: one every 1.5 s", true, 300, 1'500},
@@ -128,6 +131,8 @@ TEST(ReplyMatching, PingAnswersNobodyAskedForHoldUpNoRequest) {
       {"modem: a flood of 80 behind one answer", true, 80, 0},
       {"tcp: a flood of 80, 20 ms apart", false, 80, 20},
       {"tcp: a flood of 80 behind a ping's answer", false, 80, 20, true},
+      {"tcp: a flood of 300 behind a ping's answer, on a line that repeated an answer", false,
+       300, 20, true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -135,8 +140,12 @@ TEST(ReplyMatching, PingAnswersNobodyAskedForHoldUpNoRequest) {
     t.rig.serial.bytesPerSecond = c.modem ? 30 : 0;
     int index = 0;
     int pings = 0;
+    int reads = 0;
     t.panel->answer = [&](const Bytes& r) -> std::optional<Bytes> {
       auto reply = t.memory.answer(r);
+      if (reply && c.repeatedOnce && r[1] == link::command::MemoryRead && reads++ == 0) {
+        t.panel->send(*reply, t.panel->replyDelayMs);  // in the same write as the answer
+      }
       const bool now = c.behindPing ? r[1] == link::command::Ping && pings++ == 0
                                     : r[1] == link::command::MemoryRead && index++ == 1;
       if (reply && now) {
