@@ -900,5 +900,51 @@ TEST(ReplyMatching, ALateAnswerFromBeforeABlockWasWrittenIsNotAnotherBlocksAnswe
   }
 }
 
+TEST(ReplyMatching, DiscardedPacketsAddNothingToTheProgress) {
+  // The status bar's progress counts the answers taken: a line that repeats every answer, or
+  // sends ping answers nobody asked for between them, shows the progress of a clean line.
+  struct Case {
+    const char* name;
+    bool modem;
+    bool copies;  // every answer twice, the copy right behind; else a ping answer after each
+  };
+  const Case cases[] = {
+      {"tcp: copies", false, true},
+      {"tcp: ping answers nobody asked", false, false},
+      {"modem: copies", true, true},
+      {"modem: ping answers nobody asked", true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::int32_t clean = 0;
+    for (const bool noisy : {false, true}) {
+      TransferRig t(c.modem);
+      t.rig.serial.bytesPerSecond = c.modem ? 30 : 0;
+      t.panel->answer = [&](const Bytes& r) -> std::optional<Bytes> {
+        auto reply = t.memory.answer(r);
+        if (!noisy || !reply || r[1] != link::command::MemoryRead) {
+          return reply;
+        }
+        if (c.copies) {
+          sendTwice(t, *reply, 0);
+          return std::nullopt;
+        }
+        t.panel->send(*reply, t.panel->replyDelayMs);
+        t.panel->send(strayPing(), t.panel->replyDelayMs + 5);
+        return std::nullopt;
+      };
+      ASSERT_TRUE(t.rig.transfers->ReadBlock(2048, 699));
+      ASSERT_EQ(t.rig.e().lineEvents(), 0);  // each block read once in either case
+      if (!noisy) {
+        clean = t.rig.e().link().ProgressBytes;
+        EXPECT_GT(clean, 699);
+      } else {
+        EXPECT_GT(t.rig.e().discardedReplies(), 0);
+        EXPECT_EQ(t.rig.e().link().ProgressBytes, clean);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zelvox::test

@@ -282,17 +282,20 @@ void LinkEngine::SerialRxChar(std::span<const std::uint8_t> bytes) {
     }
     const bool wasInFrame = link_.RxInFrame;
     const ReplyState before = link_.LinkStatus;
+    const std::int32_t progressBefore = link_.ProgressBytes;
     const bool judged = receiveSerialByte(link_, b, requestCode());
     if (!wasInFrame && link_.RxInFrame) {
       frameStartMs_ = pump_.nowMs();
       frameStale_ = false;
+      frameProgress_ = 0;
     }
+    frameProgress_ += link_.ProgressBytes - progressBefore;
     if (judged) {
       // A packet that began while the request was still going out cannot answer it: the panel
       // answers only what it has received whole.
       const ByteView packet(link_.RxBuffer.data(), link_.RxLength);
       packetJudged(before, frameStale_ || frameStartMs_ + kLineMarginMs < txEndMs_,
-                   {packet, packetValid(packet), frameStartMs_});
+                   {packet, packetValid(packet), frameStartMs_, frameProgress_});
     } else if (!link_.RxInFrame) {
       answerSilenceTicks_ = 0;  // modem text or noise between packets
       answerRxMs_ = pump_.nowMs();
@@ -303,14 +306,20 @@ void LinkEngine::SerialRxChar(std::span<const std::uint8_t> bytes) {
 void LinkEngine::socketRead(std::span<const std::uint8_t> bytes) {
   traceFrame(false, bytes);
   lastRxMs_ = pump_.nowMs();
-  const RelayReadResult r = onSocketRead(link_, bytes, requestCode(), [this](ReplyState before) {
-    const bool stale = tcpFrameStale_;
-    tcpFrameStale_ = false;
-    // A whole packet is L + 3 bytes from RxBuffer[0].
-    const std::size_t size = std::min<std::size_t>(link_.RxBuffer[0] + 3u, link_.RxBuffer.size());
-    packetJudged(before, stale,
-                 {ByteView(link_.RxBuffer.data(), size), link_.RxWhole, pump_.nowMs()});
-  });
+  // The progress each data frame adds, from what it stood at before it.
+  std::int32_t progressMark = link_.ProgressBytes;
+  const RelayReadResult r =
+      onSocketRead(link_, bytes, requestCode(), [this, &progressMark](ReplyState before) {
+        const bool stale = tcpFrameStale_;
+        tcpFrameStale_ = false;
+        // A whole packet is L + 3 bytes from RxBuffer[0].
+        const std::size_t size =
+            std::min<std::size_t>(link_.RxBuffer[0] + 3u, link_.RxBuffer.size());
+        packetJudged(before, stale,
+                     {ByteView(link_.RxBuffer.data(), size), link_.RxWhole, pump_.nowMs(),
+                      link_.ProgressBytes - progressMark});
+        progressMark = link_.ProgressBytes;
+      });
   if (r.dataFrames > 0) {
     counters_.IdleTicks = 0;
     counters_.TcpIdleTicks = 0;
@@ -544,6 +553,7 @@ void LinkEngine::packetJudged(ReplyState statusBefore, bool stale, const Receive
                std::to_string(discardedReplies_) + ")");
     link_.RxBuffer = answer_;
     link_.LinkStatus = statusBefore;
+    link_.ProgressBytes -= packet.progressBytes;  // the progress counts stored answers only
     return;
   }
   answerSilenceTicks_ = 0;
@@ -629,6 +639,7 @@ void LinkEngine::packetJudged(ReplyState statusBefore, bool stale, const Receive
   }
   link_.RxBuffer = answer_;
   link_.LinkStatus = statusBefore;
+  link_.ProgressBytes -= packet.progressBytes;
 }
 
 namespace {

@@ -338,6 +338,7 @@ class LinkEngine {
     ByteView bytes;
     bool wellFormed = false;
     std::int64_t startMs = 0;
+    std::int32_t progressBytes = 0;  // what its bytes added to LinkState::ProgressBytes
   };
   void packetJudged(ReplyState statusBefore, bool stale, const ReceivedPacket& packet);
   bool isPromptCopy(const ReceivedPacket& packet) const;
@@ -349,6 +350,7 @@ class LinkEngine {
   std::int64_t txEndMs_ = 0;       // when the last request was through on the line (pump time)
   std::int64_t frameStartMs_ = 0;  // when the serial packet being received began
   bool frameStale_ = false;        // that packet began before the last request was sent
+  std::int32_t frameProgress_ = 0;  // the progress bytes that packet's bytes added so far
   bool tcpFrameStale_ = false;     // the TCP frame being reassembled began before it
   std::array<std::uint8_t, 1024> answer_{};  // RxBuffer as the last answer (or the send) left it
   struct OwedAnswer {
