@@ -857,24 +857,43 @@ TEST(ReplyMatching, OnALineThatRepeatsAnswersALaggingAcknowledgementIsNotTheNext
 
 TEST(ReplyMatching, ALateAnswerFromBeforeABlockWasWrittenIsNotAnotherBlocksAnswer) {
   // A block read times out and its answer is held back; the block is read again, then written
-  // with new bytes and read back. The held answer, with the block's old bytes, comes much
-  // later in the place of the lost answer of another block of the same length. The block's
-  // known answer is its new bytes, but its late answer carries the old ones.
-  for (const bool modem : {false, true}) {
-    SCOPED_TRACE(modem ? "modem" : "tcp");
-    TransferRig t(modem);
-    t.rig.serial.bytesPerSecond = modem ? 30 : 0;
+  // with new bytes and read back (at once, or after one more time-out, when the same read is
+  // owed again). The held answer, with the block's old bytes, comes much later in the place of
+  // the lost answer of another block of the same length. The block's known answer is its new
+  // bytes, but its late answer carries the old ones.
+  struct Case {
+    const char* name;
+    bool modem;
+    bool readBackTimesOut;
+  };
+  const Case cases[] = {
+      {"tcp", false, false},
+      {"tcp, read back after a time-out", false, true},
+      {"modem", true, false},
+      {"modem, read back after a time-out", true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TransferRig t(c.modem);
+    t.rig.serial.bytesPerSecond = c.modem ? 30 : 0;
     constexpr std::uint16_t kBlock = 189;
     std::optional<Bytes> held;
+    bool written = false;
+    bool loseReadBack = c.readBackTimesOut;
     bool releasing = false;
     bool released = false;
     t.panel->answer = [&](const Bytes& r) -> std::optional<Bytes> {
       auto reply = t.memory.answer(r);
+      written = written || r[1] == link::command::MemoryWrite;
       if (!reply || r[1] != link::command::MemoryRead) {
         return reply;
       }
       if (!held) {
         held = reply;
+        return std::nullopt;
+      }
+      if (written && loseReadBack) {
+        loseReadBack = false;
         return std::nullopt;
       }
       if (releasing && !released) {
@@ -890,6 +909,9 @@ TEST(ReplyMatching, ALateAnswerFromBeforeABlockWasWrittenIsNotAnotherBlocksAnswe
     }
     ASSERT_TRUE(t.rig.transfers->WriteBlock(2048, kBlock));
     ASSERT_TRUE(t.rig.transfers->ReadBlock(2048, kBlock));
+    ASSERT_FALSE(loseReadBack);
+    // A block in between: the line is clean again, and the next read a plain one.
+    ASSERT_TRUE(t.rig.transfers->ReadBlock(3072, kBlock));
     releasing = true;
     const bool ok = t.rig.transfers->ReadBlock(4096, kBlock);
     ASSERT_TRUE(released);

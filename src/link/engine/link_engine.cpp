@@ -506,11 +506,17 @@ void LinkEngine::noteOwedAnswer() {
   if (tx_.size() < 2 || tx_[1] != command::MemoryRead) {
     return;
   }
-  std::erase_if(owed_, [this](const OwedAnswer& o) { return o.request == tx_; });
+  // The same read owed again: an answer to the earlier one may still come, with the bytes the
+  // block held before a write since.
+  bool writtenSince = false;
+  std::erase_if(owed_, [&](const OwedAnswer& o) {
+    writtenSince = writtenSince || (o.request == tx_ && o.writtenSince);
+    return o.request == tx_;
+  });
   if (owed_.size() == kMaxOwedAnswers) {
     owed_.erase(owed_.begin());
   }
-  owed_.push_back({tx_, {}, tickCount_});
+  owed_.push_back({tx_, {}, tickCount_, writtenSince});
 }
 
 bool LinkEngine::repeatsOwedAnswer() {
