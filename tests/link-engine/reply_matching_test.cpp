@@ -968,5 +968,41 @@ TEST(ReplyMatching, DiscardedPacketsAddNothingToTheProgress) {
   }
 }
 
+TEST(ReplyMatching, TwoReadsThatEachTookACopyOfAnotherBlocksAnswerDoNotConfirmIt) {
+  // The line replays recent answers (a modem's buffer, a receiver's queue): the first two reads
+  // of the range's second block each get a copy of the first block's answer, of the same
+  // length, right before their own answer, which is discarded. In each read the answer is one
+  // of the two packets; two reads that took the same copy first do not tell which one, and the
+  // block must not be stored with the other block's bytes.
+  for (const bool modem : {false, true}) {
+    SCOPED_TRACE(modem ? "modem" : "tcp");
+    TransferRig t(modem);
+    t.rig.serial.bytesPerSecond = modem ? 30 : 0;
+    constexpr std::uint16_t kBlock = 189;
+    std::optional<Bytes> firstAnswer;
+    int copied = 0;
+    t.panel->answer = [&](const Bytes& r) -> std::optional<Bytes> {
+      auto reply = t.memory.answer(r);
+      if (!reply || r[1] != link::command::MemoryRead) {
+        return reply;
+      }
+      const auto address = static_cast<std::uint16_t>(r[2] << 8 | r[3]);
+      if (address == 2048) {
+        firstAnswer = reply;
+      } else if (firstAnswer && copied < 2) {
+        ++copied;
+        t.panel->send(*firstAnswer, 1);
+      }
+      return reply;
+    };
+    const bool ok = t.rig.transfers->ReadBlock(2048, 2 * kBlock);
+    ASSERT_EQ(copied, 2);
+    EXPECT_TRUE(ok);  // the link recovers from it
+    for (std::size_t a = 2048; ok && a < 2048u + 2 * kBlock; ++a) {
+      ASSERT_EQ(t.rig.image[a], t.memory.memory[a]) << a;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zelvox::test

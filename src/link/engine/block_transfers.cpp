@@ -119,6 +119,7 @@ bool BlockTransfers::readBlocks(std::uint16_t address,
   std::optional<Bytes> candidate;  // read after a line event, waiting for a second read to agree
   // The candidate came from a read of this pass whose answer repeated no known owed one.
   bool candidateRead = false;
+  bool candidateAlone = true;  // no other packet that may have been its answer came with it
   std::uint8_t namedAbove = 0;  // the count of the block's last naming read that failed
   while (static_cast<std::int32_t>(position) < blocks && failures_ < kMaxFailures) {
     if (engine_.transferCancelRequested()) {
@@ -153,6 +154,7 @@ bool BlockTransfers::readBlocks(std::uint16_t address,
       store(blockAddress, *data);
       candidate.reset();
       candidateRead = false;
+      candidateAlone = true;
       ++position;
       continue;
     }
@@ -170,6 +172,7 @@ bool BlockTransfers::readBlocks(std::uint16_t address,
       continue;
     }
     const auto events = engine_.lineEvents();
+    const auto others = otherPackets();
     link.LinkStatus = ReplyState::AwaitingBlock;
     engine_.setRequest(*memoryReadRequest(blockAddress, n));
     engine_.SendPacket(false);
@@ -182,15 +185,24 @@ bool BlockTransfers::readBlocks(std::uint16_t address,
       continue;
     }
     const Bytes data(link.RxBuffer.begin() + 2, link.RxBuffer.begin() + 2 + n);
-    engine_.settle();
+    const bool judged = engine_.confirmationNeeded() || verify || candidate.has_value();
+    if (judged) {
+      // A read that is to confirm or be confirmed sees what follows its answer: when that was
+      // a copy of another answer, its own comes right behind.
+      engine_.awaitWhatFollowsTheAnswer();
+    } else {
+      engine_.settle();
+    }
     const bool clean = engine_.lineEvents() == events;
-    if (!clean || engine_.confirmationNeeded() || verify) {
+    if (!clean || judged) {
       // An answer that repeats an owed one may be that one late: it agrees only with a read
-      // of this block, not with the first pass's copy.
-      const bool agrees =
-          candidate && *candidate == data && (candidateRead || !engine_.answerRepeatsOwed());
-      // Two answers with the bytes an owed read was answered with may both be late copies of
-      // them: neither vouches for the block.
+      // of this block, not with the first pass's copy. Two answers with the bytes an owed read
+      // was answered with may both be late copies of them: neither vouches for the block.
+      // A read followed by another packet that may have been its answer took one of the two:
+      // two such reads that took the same copy of another block's answer agree on it.
+      const bool alone = otherPackets() == others;
+      const bool agrees = candidate && *candidate == data && alone && candidateAlone &&
+                          (candidateRead || !engine_.answerRepeatsOwed());
       if (!agrees) {
         // The first read after a line event, or one that disagrees: one more read decides.
         if (candidate && *candidate != data) {
@@ -198,6 +210,7 @@ bool BlockTransfers::readBlocks(std::uint16_t address,
         }
         candidate = data;
         candidateRead = !engine_.answerRepeatsKnownOwed();
+        candidateAlone = alone;
         link.ProgressBytes = saved;
         continue;
       }
@@ -211,9 +224,14 @@ bool BlockTransfers::readBlocks(std::uint16_t address,
     store(blockAddress, data);
     candidate.reset();
     candidateRead = false;
+    candidateAlone = true;
     ++position;
   }
   return failures_ < kMaxFailures;
+}
+
+std::int64_t BlockTransfers::otherPackets() const {
+  return engine_.discardedReplies() - engine_.promptCopies() - engine_.unrelatedPackets();
 }
 
 void BlockTransfers::store(std::uint16_t blockAddress, const Bytes& data) {

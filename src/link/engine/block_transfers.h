@@ -77,6 +77,9 @@ class BlockTransfers {
   bool readBlocks(std::uint16_t address, const std::optional<std::vector<std::int32_t>>& only);
   // One pass of block writes; strict writes each block from a quiet line.
   bool writeBlocks(std::uint16_t address, std::uint8_t code, bool strict);
+  // Packets discarded that may have been an answer: not a copy right behind its answer, not
+  // one nothing asked.
+  std::int64_t otherPackets() const;
   // Stores a block's bytes in the mirror.
   void store(std::uint16_t blockAddress, const Bytes& data);
   // The read that names the block now, given what the mirror holds there; with a count above

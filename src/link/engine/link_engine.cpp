@@ -602,8 +602,13 @@ void LinkEngine::packetJudged(ReplyState statusBefore, bool stale, const Receive
       const auto address = static_cast<std::uint16_t>(tx_[2] << 8 | tx_[3]);
       for (CountUse& u : countUses(tx_[4])) {
         if (u.address == address) {
-          u.owed = std::max(0, u.owed - 1);
-          u.answers.emplace_back(packet.bytes.begin(), packet.bytes.begin() + packet.bytes[0] + 1);
+          // The same bytes as an earlier answer of this read may be that one's copy, and its own
+          // still to come (with other bytes, if the block changed meanwhile): still owed.
+          Bytes bytes(packet.bytes.begin(), packet.bytes.begin() + packet.bytes[0] + 1);
+          if (std::find(u.answers.begin(), u.answers.end(), bytes) == u.answers.end()) {
+            u.owed = std::max(0, u.owed - 1);
+            u.answers.push_back(std::move(bytes));
+          }
         }
       }
     }
@@ -680,6 +685,14 @@ void LinkEngine::noteSent() {
       if (at < to && from < at + o.request[4]) {
         o.writtenSince = true;
         o.answer.clear();
+      }
+    }
+    // So may the copies of a naming read's answers: a count asked of them names no block now.
+    for (std::size_t n = 1; n < countUses_.size(); ++n) {
+      for (CountUse& u : countUses(n)) {
+        if (u.address < to && from < u.address + n) {
+          ++u.owed;
+        }
       }
     }
   }
