@@ -1004,5 +1004,40 @@ TEST(ReplyMatching, TwoReadsThatEachTookACopyOfAnotherBlocksAnswerDoNotConfirmIt
   }
 }
 
+TEST(ReplyMatching, APassShiftedByACopyIsReadAgainWhenItEndsInAnAnswerOfAnotherLength) {
+  // TCP. The first block's answer is followed by a damaged packet (a stray: that block is
+  // confirmed, the pass goes on). The third block's answer comes twice, the copy a moment
+  // behind, after the next request went out: the copy is taken for the fourth block, whose
+  // own answer is taken for the last, shorter block, which asked for fewer bytes. That answer
+  // answers another read; every block taken since the copy must be read again, not stored one
+  // behind, although the pass's last stray came before them.
+  TransferRig t(false);
+  constexpr std::uint16_t kBlock = 189;
+  constexpr std::uint16_t kLength = 4 * kBlock + 50;
+  std::map<std::uint16_t, int> asked;
+  t.panel->answer = [&](const Bytes& r) -> std::optional<Bytes> {
+    auto reply = t.memory.answer(r);
+    if (!reply || r[1] != link::command::MemoryRead) {
+      return reply;
+    }
+    const auto address = static_cast<std::uint16_t>(r[2] << 8 | r[3]);
+    const int n = asked[address]++;
+    if (address == 2048 && n == 0) {
+      Bytes damaged = *reply;
+      damaged.back() ^= 0xFF;
+      t.panel->send(damaged, t.panel->replyDelayMs + 5);
+    } else if (address == 2048 + 2 * kBlock && n == 0) {
+      t.panel->send(*reply, t.panel->replyDelayMs + 5);
+    }
+    return reply;
+  };
+  const bool ok = t.rig.transfers->ReadBlock(2048, kLength);
+  ASSERT_GT(asked[2048 + 2 * kBlock], 0);
+  EXPECT_TRUE(ok);  // the link recovers from it
+  for (std::size_t a = 2048; ok && a < 2048u + kLength; ++a) {
+    ASSERT_EQ(t.rig.image[a], t.memory.memory[a]) << a;
+  }
+}
+
 }  // namespace
 }  // namespace zelvox::test

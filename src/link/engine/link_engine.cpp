@@ -594,6 +594,17 @@ void LinkEngine::packetJudged(ReplyState statusBefore, bool stale, const Receive
       }
       return;
     }
+    if (sentCode_ == command::MemoryRead && tx_.size() > 4 && packet.bytes[0] != tx_[4] + 1) {
+      // A read is answered with as many bytes as it asked for: this answers another read (one
+      // behind on a line whose answers are shifted), and this read's own answer is still to
+      // come. Taken (the read fails on its length), but a stray like any packet that was not
+      // the answer it looked like.
+      ++strayPackets_;
+      noteOwedAnswer();
+      noteLineEvent();
+      traceEvent("resposta de outro tamanho: é a de outra leitura");
+      return;
+    }
     if (sentCode_ == command::Ping) {
       pingAnswered_ = true;
     }
