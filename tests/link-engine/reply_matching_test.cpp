@@ -670,9 +670,9 @@ TEST(ReplyMatching, OnALineThatRepeatsAnswersACopyThatLagsIsNotAnAnswer) {
 }
 
 TEST(ReplyMatching, ALineThatNeverFallsSilentIsReadBlockByBlockWithCountsThatNameTheBlock) {
-  // Every 0.5-3 s the panel sends again one of its last four block answers, unasked: on the modem line
-  // such copies of block answers (a code asked now, so line events) keep it from ever being
-  // silent for a quiet line's time. Each block read after one is made with a count no other
+  // Every 2 s on average (0-4 s) the panel sends again one of its last four block answers,
+  // unasked, on the modem line: such copies (a code asked now, so line events) seldom leave it
+  // silent for a quiet line's time, and two reads from quiet lines for every block never end. Each block read after one is made with a count no other
   // block was asked for, whose answer only that block's read can give. In a mostly blank memory
   // the copies of other blocks have this block's bytes as well, or other bytes of its length.
   struct Case {
@@ -713,7 +713,7 @@ TEST(ReplyMatching, ALineThatNeverFallsSilentIsReadBlockByBlockWithCountsThatNam
       if (!recent.empty()) {
         t.panel->send(recent[draw(static_cast<std::uint32_t>(recent.size()))], 0);
       }
-      t.rig.pump.after(500 + draw(2'500), stray);
+      t.rig.pump.after(1 + draw(4'000), stray);
     };
     t.rig.pump.after(500, stray);
     const bool read = t.rig.transfers->ReadBlock(2048, 640);
