@@ -94,10 +94,10 @@ void FakeTransport::deliverAt(std::int64_t atMs, std::vector<std::uint8_t> bytes
   });
 }
 
-void FakeTransport::reply(std::vector<std::uint8_t> bytes, std::int64_t delayMs) {
+std::int64_t FakeTransport::reply(std::vector<std::uint8_t> bytes, std::int64_t delayMs) {
   if (bytesPerSecond <= 0) {
     deliverAt(pump_.nowMs() + delayMs, std::move(bytes));
-    return;
+    return pump_.nowMs() + delayMs;
   }
   // The reply starts once the request is through and the peer's delay passed.
   std::int64_t us = std::max(lineFreeAtUs_, pump_.nowMs() * 1000) + delayMs * 1000;
@@ -106,6 +106,7 @@ void FakeTransport::reply(std::vector<std::uint8_t> bytes, std::int64_t delayMs)
     deliverAt((us + 999) / 1000, {b});
   }
   lineFreeAtUs_ = us;
+  return (us + 999) / 1000;
 }
 
 void FakeTransport::replyText(const std::string& text, std::int64_t delayMs) {

@@ -45,8 +45,8 @@ class FakeTransport final : public link::Transport {
   void setLineRate(int bitsPerSecond) override { lineRate = bitsPerSecond; }
   int lineRate = 0;
 
-  // Peer side.
-  void reply(std::vector<std::uint8_t> bytes, std::int64_t delayMs = 0);
+  // Peer side. reply() returns when its last byte arrives (pump time).
+  std::int64_t reply(std::vector<std::uint8_t> bytes, std::int64_t delayMs = 0);
   void replyText(const std::string& text, std::int64_t delayMs = 0);
   void failLater(const std::string& reason, std::int64_t delayMs = 0);
   // The far end drops the connection: no more bytes, isOpen() turns false, and the listener

@@ -1,13 +1,17 @@
 // Stand-in for libFuzzer's main when the compiler has no libFuzzer: feeds the target
 // random inputs from a fixed seed (so a failure reproduces), short and long, printable
 // and binary. Usage: fuzz_target [iterations] [seed] (several processes with their own
-// seeds share a long run); ZELVOX_FUZZ_SHOW and ZELVOX_FUZZ_ONLY find and replay a finding.
+// seeds share a long run); ZELVOX_FUZZ_SHOW and ZELVOX_FUZZ_ONLY find and replay a finding;
+// ZELVOX_FUZZ_KEEP_GOING runs each input in a child process and names every input that failed.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
@@ -18,6 +22,8 @@ int main(int argc, char** argv) {
   std::vector<std::uint8_t> input;
   // ZELVOX_FUZZ_SHOW set: the number of each input on standard error before it runs.
   const bool show = std::getenv("ZELVOX_FUZZ_SHOW") != nullptr;
+  const bool keepGoing = std::getenv("ZELVOX_FUZZ_KEEP_GOING") != nullptr;
+  long failed = 0;
   // ZELVOX_FUZZ_ONLY=N (or N-M) runs input N (or N to M) alone, counted from 0.
   const char* onlyText = std::getenv("ZELVOX_FUZZ_ONLY");
   char* rest = nullptr;
@@ -40,8 +46,24 @@ int main(int argc, char** argv) {
     if (show) {
       std::fprintf(stderr, "input %ld\n", i);
     }
-    LLVMFuzzerTestOneInput(input.data(), input.size());
+    if (!keepGoing) {
+      LLVMFuzzerTestOneInput(input.data(), input.size());
+      continue;
+    }
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      LLVMFuzzerTestOneInput(input.data(), input.size());
+      std::_Exit(0);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
+      std::printf("input %ld failed\n", i);
+      std::fflush(stdout);
+      ++failed;
+    }
   }
-  std::printf("%ld inputs run\n", iterations);
-  return 0;
+  std::printf("%ld inputs run, %ld failed\n", iterations, failed);
+  return failed == 0 ? 0 : 1;
 }

@@ -1,15 +1,22 @@
-// A configuration download and an events download through the link engine, over a fake TCP
-// channel or a 300-baud modem line on the simulated clock (the input's first byte chooses),
-// against a panel whose answers the fuzzer's bytes shape:
-// dropped, sent twice (the copy right behind, in the same write, or lagging behind later
-// answers), held past the time-out (by less than two seconds), held until a later request (up
-// to 50 seconds), corrupted, split, merged with a packet nobody asked for, and interleaved
-// with such packets. Whatever happens, a transfer that reports success has stored exactly the
-// panel's memory.
+// A configuration download, a configuration upload and an events download through the link
+// engine, over a fake TCP channel or a 300-baud modem line on the simulated clock (the input's
+// first byte chooses), against a panel whose answers the fuzzer's bytes shape: dropped, sent
+// twice (the copy right behind, in the same write, or lagging behind later answers), held past
+// the time-out, held back until some later request, corrupted, split, merged with a packet
+// nobody asked for, and interleaved with such packets (at a high rate on some inputs); a write
+// request may be lost before the panel takes it, and half of the panels answer every write
+// alike. Two harsher shapes are switched on from the environment (see FuzzPanel): several
+// answers held at once and released in any order, and strays that are copies of recent
+// answers of other requests. Whatever happens, a download that reports success has stored
+// exactly the panel's memory, and an upload that reports success has left the panel's memory
+// equal to the image sent.
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <span>
@@ -25,6 +32,7 @@
 #include "link/engine/block_transfers.h"
 #include "link/engine/link_engine.h"
 #include "link/engine/link_trace.h"
+#include "link/panel_commands.h"
 #include "link/relay_frame.h"
 #include "link/serial_framing.h"
 
@@ -39,6 +47,7 @@ class Script {
  public:
   Script(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
   std::uint8_t next() { return pos_ < size_ ? data_[pos_++] : 0; }
+  bool usedUp() const { return pos_ >= size_; }
 
  private:
   const std::uint8_t* data_;
@@ -48,6 +57,11 @@ class Script {
 
 // The panel behind a TCP connection, or behind a modem that answers the program's commands
 // and connects at once when dialled.
+//
+// Every fault leaves a trace the link can see: a packet nobody asked for (a stray, a copy of a
+// recent answer) never stands alone in the place of a lost answer, since nothing on the line
+// could then tell it from the panel's answer (a panel whose block holds those bytes sends the
+// same). While such a packet is on its way, the next request is answered.
 class FuzzPanel {
  public:
   FuzzPanel(fakes::FakeTransport& channel, bool modem, const fakes::SimulatedPump& pump,
@@ -60,21 +74,31 @@ class FuzzPanel {
   }
 
   std::array<std::uint8_t, 8192> memory{};
-  std::function<bool()> lineKnownToRepeat;
+  std::uint8_t firmware = 0x16;  // from 0x16 on a write's answer echoes its address
+  // Requests after which one stray copy of a recent answer follows each answer (0: none);
+  // only while the input lasts.
+  int strayEvery = 0;
 
  private:
-  std::optional<Bytes> answer(const Bytes& r) {
+  static constexpr int kCases = 16;
+  static constexpr std::int64_t kAnswerMs = 20;  // a prompt answer's delay
+  static constexpr std::int64_t kPromptMs = 100;  // an answer due later than this is late
+  static constexpr std::int64_t kModemBufferMs = 1'000;
+
+  std::optional<Bytes> answer(const Bytes& r, bool applyWrite) {
     if (r.size() < 4) {
       return std::nullopt;
     }
     switch (r[1]) {
-      case 0x10:
+      case link::command::Ping:
         return fakes::replyPacket(0x90);
-      case 0x11:
+      case link::command::Login:
         return fakes::replyPacket('P');
-      case 0x15:
+      case link::command::TroubleRequest:
+        return fakes::replyPacket(0x94, Bytes(15, 0));
+      case link::command::Logout:
         return fakes::replyPacket(0x95);
-      case 0x12: {
+      case link::command::MemoryRead: {
         if (r.size() < 7) {
           return std::nullopt;
         }
@@ -85,17 +109,66 @@ class FuzzPanel {
         }
         return fakes::replyPacket(0x92, std::span<const std::uint8_t>(memory).subspan(address, n));
       }
+      case link::command::MemoryWrite: {
+        // Address, count n, n + 1 bytes (the byte after the block rides along), checksum.
+        if (r.size() < 8 || r.size() != r[0] + 3u || r.size() != r[4] + 8u) {
+          return std::nullopt;
+        }
+        const std::size_t address = static_cast<std::size_t>(r[2] << 8 | r[3]);
+        const std::size_t n = r[4];
+        if (address + n > memory.size()) {
+          return std::nullopt;
+        }
+        if (applyWrite) {
+          std::copy_n(r.begin() + 5, n, memory.begin() + static_cast<std::ptrdiff_t>(address));
+        }
+        const Bytes echo = firmware >= 0x16 ? Bytes{r[2], r[3]} : Bytes{0, 0};
+        return fakes::replyPacket(0x93, echo);
+      }
       default:
         return std::nullopt;  // polls are not answered
     }
   }
 
   // On the modem line, paced at 30 bytes a second, a reply starts delayMs after the line is
-  // free (the request, or the reply before, is through).
-  void send(const Bytes& frame, std::int64_t delayMs) { channel_.reply(frame, delayMs); }
+  // free (the request, or the reply before, is through). The panel answers its requests in
+  // the order they came (an answer held back is sent when it is released): on TCP too, an
+  // answer never overtakes the one before. With `extra` the write also carries a packet nobody
+  // asked for, or a copy: the next request is answered while it may still come.
+  void send(const Bytes& frame, std::int64_t delayMs, bool extra = false) {
+    const std::int64_t earliest = modem_ ? 0 : lastAnswerAtMs_ - pump_.nowMs();
+    const std::int64_t delay = std::max(delayMs, earliest);
+    lastAnswerAtMs_ = channel_.reply(frame, delay);
+    if (delay > kPromptMs) {
+      lateUntilMs_ = std::max(lateUntilMs_, lastAnswerAtMs_);
+    }
+    if (extra) {
+      extraUntilMs_ = std::max(extraUntilMs_, lastAnswerAtMs_);
+    }
+  }
+  // Only a packet nobody asked for, or a copy: on TCP it keeps no order with the answers. None
+  // while an answer is late: the extra packet could stand in for it, and what then showed it
+  // (the late answer) might come only after the block was stored. On the modem line a
+  // modem's buffer holds about a second of them; more are lost (queued without end, they
+  // would hold every request up behind them for hours).
+  void sendExtra(const Bytes& frame, std::int64_t delayMs) {
+    if (lateUntilMs_ > pump_.nowMs() ||
+        (modem_ && extraUntilMs_ > pump_.nowMs() + kModemBufferMs)) {
+      return;
+    }
+    extraUntilMs_ = std::max(extraUntilMs_, channel_.reply(frame, delayMs));
+  }
 
   Bytes framed(const Bytes& packet) const {
     return modem_ ? link::frameSerial(packet) : *link::buildDataFrame(packet);
+  }
+
+  // A recent answer (any of the last few, `pick` chooses), or a ping's answer when none.
+  Bytes recentAnswer(std::int64_t pick) const {
+    if (recent_.empty() || !otherAnswers_) {
+      return framed(fakes::replyPacket(0x90));
+    }
+    return recent_[static_cast<std::size_t>(pick) % recent_.size()];
   }
 
   void received(std::span<const std::uint8_t> bytes) {
@@ -128,40 +201,71 @@ class FuzzPanel {
   }
 
   void handle(const Bytes& request) {
-    const auto reply = answer(request);
+    if (request.size() < 4) {
+      return;
+    }
+    std::uint8_t op = script_.next();
+    const std::int64_t d = script_.next();
+    // A packet nobody asked for may still come after this request went out: this request's
+    // answer comes (see the class comment).
+    constexpr std::int64_t kExtraMarginMs = 200;
+    const bool extraOnItsWay = pump_.nowMs() <= extraUntilMs_ + kExtraMarginMs;
+    const bool write = request[1] == link::command::MemoryWrite;
+    // A write request lost on the way is not taken by the panel.
+    const bool requestLost = write && op % kCases == 1 && d % 2 == 1 && !extraOnItsWay;
+    const auto reply = answer(request, !requestLost);
+    if (traced_) {
+      std::fprintf(stderr, "%8lld panel: request %02X %02X %02X, case %d, d %lld%s%s%s\n",
+                   static_cast<long long>(pump_.nowMs()), request[1],
+                   request.size() > 2 ? request[2] : 0, request.size() > 3 ? request[3] : 0,
+                   op % kCases, static_cast<long long>(d),
+                   held_.empty() ? "" : (", answers held: " + std::to_string(held_.size())).c_str(),
+                   extraOnItsWay ? ", an extra packet on its way" : "",
+                   requestLost ? ", request lost" : "");
+    }
     if (!reply) {
       return;
     }
     Bytes wire = framed(*reply);
-    const std::uint8_t op = script_.next();
-    const std::int64_t d = script_.next();
-    if (traced_) {
-      std::fprintf(stderr, "%8lld panel: request %02X %02X %02X, case %d, d %lld%s\n",
-                   static_cast<long long>(pump_.nowMs()), request[1],
-                   request.size() > 2 ? request[2] : 0, request.size() > 3 ? request[3] : 0,
-                   op % 13, static_cast<long long>(d), held_ ? ", an answer held" : "");
-    }
-    constexpr std::int64_t kAnswerMs = 20;
     // The link's time-out: 2 s on the modem, 4 s on TCP.
     const std::int64_t timeoutMs = modem_ ? 2'000 : 4'000;
-    if (held_ && --heldFor_ == 0) {
-      // An answer held back past every wait comes as this request's answer would (unless it
-      // is older than kLongestHoldMs: then it never comes); this one's own answer follows it or
-      // is lost.
-      if (pump_.nowMs() - heldAtMs_ <= kLongestHoldMs) {
-        send(*held_, kAnswerMs);
+    // Answers held back past every wait come, in the order their holds run out, as this
+    // request's answer would (unless older than kLongestHoldMs: then they never come); this
+    // one's own answer follows them or is lost.
+    bool released = false;
+    for (auto it = held_.begin(); it != held_.end();) {
+      if (--it->forRequests > 0) {
+        ++it;
+        continue;
       }
-      held_.reset();
-      if (d % 2) {
-        return;
+      if (pump_.nowMs() - it->atMs <= kLongestHoldMs) {
+        send(it->wire, kAnswerMs);
+        released = true;
       }
+      it = held_.erase(it);
     }
-    switch (op % 13) {
-      case 1:  // lost
+    if (released && d % 2 && !extraOnItsWay) {
+      return;
+    }
+    if (extraOnItsWay) {
+      op = 0;  // the answer as it should come: neither lost, held, damaged nor late
+    }
+    recent_.push_back(wire);
+    if (recent_.size() > kRecentAnswers) {
+      recent_.pop_front();
+    }
+    ++requests_;
+    if (strayEvery > 0 && !script_.usedUp() && requests_ % strayEvery == 0) {
+      // The shape of a line that keeps repeating older answers: a copy of a recent one (often
+      // of another block) somewhere within the next two and a half seconds.
+      sendExtra(recentAnswer(d / 3), kAnswerMs + 10 * d);
+    }
+    switch (op % kCases) {
+      case 1:  // lost (for a write: its answer, or with d odd the request itself)
         return;
       case 2:  // twice, the copy right behind
         send(wire, kAnswerMs);
-        send(wire, kAnswerMs);
+        sendExtra(wire, kAnswerMs);
         return;
       case 3:  // later than the time-out, by less than two seconds
         send(wire, timeoutMs + 7 * d);
@@ -177,28 +281,26 @@ class FuzzPanel {
         send(Bytes(wire.begin() + half, wire.end()), kAnswerMs + d);
         return;
       }
-      case 6: {  // merged in one write with a packet nobody asked for
-        const Bytes stray = framed(fakes::replyPacket(0x90));
+      case 6: {  // merged in one write with a packet nobody asked for or a recent answer
+        const Bytes stray = d % 4 < 2 ? framed(fakes::replyPacket(0x90)) : recentAnswer(d / 4);
         if (d % 2) {
           wire.insert(wire.end(), stray.begin(), stray.end());
         } else {
           wire.insert(wire.begin(), stray.begin(), stray.end());
         }
-        send(wire, kAnswerMs);
+        send(wire, kAnswerMs, true);
         return;
       }
       case 7:  // a packet nobody asked for, before or after the answer
-        send(framed(fakes::replyPacket(0x90)), d % 2 ? kAnswerMs - 10 : kAnswerMs + d);
+        sendExtra(framed(fakes::replyPacket(0x90)), d % 2 ? kAnswerMs - 10 : kAnswerMs + d);
         send(wire, kAnswerMs);
         return;
       case 8:  // slow
         send(wire, kAnswerMs + 10 * d);
         return;
-      case 9:  // held back until one to four requests later, however long that takes
-        if (!held_) {
-          held_ = wire;
-          heldFor_ = 1 + static_cast<int>(d % 4);
-          heldAtMs_ = pump_.nowMs();
+      case 9:  // held back until one to eight requests later, however long that takes
+        if (held_.size() < mostHeld_) {
+          held_.push_back({wire, 1 + static_cast<int>(d % 8), pump_.nowMs()});
           return;
         }
         send(wire, kAnswerMs);
@@ -206,17 +308,29 @@ class FuzzPanel {
       case 10: {  // twice in one write, as a line that repeats every answer sends it
         Bytes twice = wire;
         twice.insert(twice.end(), wire.begin(), wire.end());
-        send(twice, kAnswerMs);
+        send(twice, kAnswerMs, true);
         return;
       }
-      case 11:
-        // Once the link has seen this line repeat an answer: the copy up to 2.5 s behind,
-        // also behind later answers. (A copy later than the next request on a line that never
-        // repeated an answer before, with that request's answer lost, cannot be told from that
-        // answer: until then the copy comes right behind.)
+      case 11:  // the copy up to 2.5 s behind, also behind later answers
         send(wire, kAnswerMs);
-        send(wire, kAnswerMs + (lineKnownToRepeat && lineKnownToRepeat() ? 10 * d : 0));
+        sendExtra(wire, kAnswerMs + 10 * d);
         return;
+      case 12:  // the answer, and a copy of a recent one (of any request) up to 2.5 s later
+        send(wire, kAnswerMs);
+        sendExtra(recentAnswer(d / 5), kAnswerMs + 10 * d);
+        return;
+      case 13:  // a copy of a recent answer first, then the answer
+        sendExtra(recentAnswer(d), kAnswerMs);
+        send(wire, kAnswerMs + d % 40);
+        return;
+      case 14: {  // a burst of copies of recent answers around the answer
+        const std::int64_t n = 2 + d % 3;
+        for (std::int64_t k = 0; k < n; ++k) {
+          sendExtra(recentAnswer(d / 3 + k), kAnswerMs + (d * (k + 1)) % 900);
+        }
+        send(wire, kAnswerMs + d % 60);
+        return;
+      }
       default:
         send(wire, kAnswerMs);
         return;
@@ -232,10 +346,30 @@ class FuzzPanel {
   Script& script_;
   // The link watches for the late answers of a block for a minute (its owed answers).
   static constexpr std::int64_t kLongestHoldMs = 50'000;
-  std::optional<Bytes> held_;  // an answer held back for heldFor_ more requests
-  int heldFor_ = 0;
-  std::int64_t heldAtMs_ = 0;
+  struct Held {
+    Bytes wire;
+    int forRequests = 0;  // released with the answer of the request this many requests on
+    std::int64_t atMs = 0;
+  };
+  std::vector<Held> held_;
+  static constexpr std::size_t kRecentAnswers = 8;
+  std::deque<Bytes> recent_;        // the last answers as framed, newest last
+  std::int64_t extraUntilMs_ = -1;  // when the last packet nobody asked for is through
+  std::int64_t lastAnswerAtMs_ = 0;  // when the last answer is through
+  std::int64_t lateUntilMs_ = 0;     // when the last answer that comes late is through
+  std::int64_t requests_ = 0;
   bool traced_ = std::getenv("ZELVOX_FUZZ_TRACE") != nullptr;
+  // Strays that are copies of recent answers of other requests: with ZELVOX_FUZZ_OTHER_ANSWERS
+  // set (the link does not yet tell two reads that both took such a copy first from two that
+  // took the answer).
+  bool otherAnswers_ = std::getenv("ZELVOX_FUZZ_OTHER_ANSWERS") != nullptr;
+  // Answers held at once: one, or with ZELVOX_FUZZ_HELD=N up to N (the link keeps one owed
+  // answer per request, so that two late answers of one block read twice can pass for two
+  // agreeing reads of another).
+  std::size_t mostHeld_ = [] {
+    const char* n = std::getenv("ZELVOX_FUZZ_HELD");
+    return n != nullptr ? std::max<std::size_t>(1, std::strtoul(n, nullptr, 10)) : 1;
+  }();
 };
 
 // With ZELVOX_FUZZ_TRACE set, the link's events and what the panel does with each request go to
@@ -289,6 +423,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool modem = script.next() % 4 == 0;
   serial.bytesPerSecond = 30;
   FuzzPanel panel(modem ? serial : tcp, modem, pump, script);
+  // One input in four has a line that repeats older answers at a high rate.
+  const std::uint8_t strays = script.next();
+  panel.strayEvery = strays % 4 == 0 ? 1 + strays / 4 % 3 : 0;
+  // Half of the panels answer every write alike (no address echoed).
+  panel.firmware = script.next() % 2 ? 0x15 : 0x16;
   link::LinkSettings settings;
   settings.modemDisabled = modem ? "0" : "1";
   settings.portName = "COM1";
@@ -296,7 +435,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   link::LinkEngine engine(link::LinkEngine::Dependencies{
       pump, serial, tcp, window, trace, [&] { return settings; }, [] { return std::string(); }});
   link::BlockTransfers transfers(engine, hooks, image);
-  panel.lineKnownToRepeat = [&] { return engine.duplicatingLine(); };
   pump.setTickHandler([&] { engine.OnlineTimerTimer(); });
   engine.InitModem();
   link::ConnectRequest request;
@@ -317,14 +455,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t a = 0; a < image::kPanelMemorySize; ++a) {
     transfers.setMirror(a, static_cast<std::uint8_t>(~panel.memory[a]));
   }
+  engine.SetPanelIdentity(engine.session().PanelModel, panel.firmware);
   hooks.model = script.next() % 4;
+  const bool network = hooks.model == 3;
   if (transfers.ConfigDownloadExecute()) {
     if (trace.on) {
       std::fprintf(stderr, "configuration downloaded\n");
     }
-    if (!same(transfers, panel, 0, 699) ||
-        (hooks.model == 3 && !same(transfers, panel, 1024, 470))) {
+    if (!same(transfers, panel, 0, 699) || (network && !same(transfers, panel, 1024, 470))) {
       std::abort();
+    }
+  }
+  if (engine.session().Connected && script.next() % 2 == 0) {
+    // A few bytes changed, as the editors would, and the image sent: the panel holds it
+    // afterwards, or the upload failed.
+    for (int k = script.next() % 5; k > 0; --k) {
+      const std::size_t at = static_cast<std::size_t>(script.next() << 8 | script.next());
+      const std::size_t address = network && at % 2 ? 1024 + at % 470 : at % 699;
+      transfers.setMirror(address, script.next());
+    }
+    if (transfers.ConfigUploadExecute()) {
+      if (trace.on) {
+        std::fprintf(stderr, "configuration uploaded\n");
+      }
+      if (!same(transfers, panel, 0, 699) || (network && !same(transfers, panel, 1024, 470))) {
+        std::abort();
+      }
     }
   }
   if (engine.session().Connected && transfers.EventsDownloadExecute()) {
