@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 #include "engine_rig.h"
@@ -480,9 +481,14 @@ TEST(ReplyMatching, ALineThatRepeatsEveryAnswerPromptlyCostsNoQuietWaitAndNoSeco
       copiesMs = 0;
     }
     const ReadCost cost = readAll(t);
-    // Each block read once, the copies known for what they are, no request held back for a
+    // No part of a block asked twice (after the warm-up's recovery a TCP block is asked in
+    // halves that name it), the copies known for what they are, no request held back for a
     // quiet line: the price is the copies' line time and a short settle at most.
-    EXPECT_EQ(t.memory.reads.size(), c.modem ? 22u : 4u);
+    std::set<std::uint16_t> addresses;
+    for (const auto& read : t.memory.reads) {
+      EXPECT_TRUE(addresses.insert(read.first).second) << read.first;
+    }
+    EXPECT_LE(t.memory.reads.size(), c.modem ? 22u : 7u);
     EXPECT_TRUE(t.rig.e().duplicatingLine());
     EXPECT_GE(t.rig.e().promptCopies(), static_cast<std::int64_t>(t.memory.reads.size()) - 1);
     EXPECT_EQ(cost.lineEvents, 0);
@@ -1040,4 +1046,47 @@ TEST(ReplyMatching, APassShiftedByACopyIsReadAgainWhenItEndsInAnAnswerOfAnotherL
 }
 
 }  // namespace
+TEST(ReplyMatching, TwoLateAnswersOfABlockAskedTwiceDoNotConfirmAnotherBlock) {
+  // A block is asked again and again and every answer is held back (a damaged one comes in its
+  // place, so the line does not fall silent): its transfer fails. Two of
+  // those answers come, much later, while the next transfer asks another block of the same
+  // length, in the place of that block's first two answers, which are lost. A block read
+  // several times may owe several answers, all with the same bytes: two of them agree with
+  // each other and must not confirm the other block.
+  for (const bool modem : {false, true}) {
+    SCOPED_TRACE(modem ? "modem" : "tcp");
+    TransferRig t(modem);
+    t.rig.serial.bytesPerSecond = modem ? 30 : 0;
+    constexpr std::uint16_t kBlock = 189;
+    std::vector<Bytes> held;
+    int released = 0;
+    t.panel->answer = [&](const Bytes& r) -> std::optional<Bytes> {
+      auto reply = t.memory.answer(r);
+      if (!reply || r[1] != link::command::MemoryRead) {
+        return reply;
+      }
+      const auto address = static_cast<std::uint16_t>(r[2] << 8 | r[3]);
+      if (address == 2048) {
+        held.push_back(*reply);
+        reply->back() ^= 0xFF;
+        return reply;
+      }
+      if (released < 2 && released < static_cast<int>(held.size())) {
+        t.panel->send(held[static_cast<std::size_t>(released++)], t.panel->replyDelayMs);
+        return std::nullopt;
+      }
+      return reply;
+    };
+    EXPECT_FALSE(t.rig.transfers->ReadBlock(2048, kBlock));
+    ASSERT_GE(held.size(), 2u);
+    const bool ok = t.rig.transfers->ReadBlock(4096, kBlock);
+    ASSERT_EQ(released, 2);
+    EXPECT_TRUE(ok);
+    for (std::size_t a = 4096; ok && a < 4096u + kBlock; ++a) {
+      ASSERT_EQ(t.rig.image[a], t.memory.memory[a]) << a;
+    }
+  }
+}
+
+
 }  // namespace zelvox::test

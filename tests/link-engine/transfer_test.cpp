@@ -237,9 +237,10 @@ TEST(ReadBlock, FiveFailuresInARowEndTheTransfer) {
     const auto reads = t.requestsWith(link::command::MemoryRead);
     ASSERT_EQ(reads.size(), 6u);  // block 0, then block 1 five times
     for (std::size_t i = 2; i < reads.size(); ++i) {
-      // After a time-out a modem block is read with a count that names it: block 1 and more.
+      // After a time-out a block is read with counts that name it: a modem block whole, with
+      // its length and more; a TCP block of the longest read in halves, the first one first.
       EXPECT_EQ((reads[i][2] << 8) | reads[i][3], (reads[1][2] << 8) | reads[1][3]);
-      EXPECT_GE(reads[i][4], reads[1][4]);
+      EXPECT_GE(reads[i][4], modem ? reads[1][4] : reads[1][4] / 2);
     }
     EXPECT_EQ(t.rig.hooks.showEEPROM, 0);
     EXPECT_EQ(t.rig.e().counters().ProgressTotal, 0);

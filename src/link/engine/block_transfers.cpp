@@ -135,23 +135,23 @@ bool BlockTransfers::readBlocks(std::uint16_t address,
     }
     const bool confirm = engine_.quietLineNeeded() || engine_.confirmationNeeded() ||
                          candidate.has_value() || verify;
-    if (const auto naming = confirm ? namingRead(blockAddress, n, namedAbove) : std::nullopt) {
-      // One read whose answer can only be this block's decides, with no quiet line before it.
-      const auto events = engine_.lineEvents();
-      const auto data = readNamed(*naming, blockAddress, n);
-      if (!data) {
+    const auto namedEvents = engine_.lineEvents();
+    if (const auto named = confirm ? readNamedBlock(blockAddress, n, namedAbove) : NamedBlock{};
+        named.tried) {
+      // Reads whose answers can only be this block's decide, with no quiet line before them.
+      if (!named.data) {
         failures_ = engine_.linkUp() ? failures_ + 1 : kMaxFailures;
         link.ProgressBytes = saved;
         // Its answer may have had the bytes another block was answered with for that count:
         // the next try asks for another.
-        namedAbove = naming->count;
+        namedAbove = named.failedCount;
         continue;
       }
       namedAbove = 0;
-      if (engine_.lineEvents() == events && !engine_.quietLineNeeded()) {
+      if (engine_.lineEvents() == namedEvents && !engine_.quietLineNeeded()) {
         engine_.confirmationDone();
       }
-      store(blockAddress, *data);
+      store(blockAddress, *named.data);
       candidate.reset();
       candidateRead = false;
       candidateAlone = true;
@@ -270,6 +270,42 @@ std::optional<Bytes> BlockTransfers::readNamed(const BlockRead& read, std::uint1
   link.ProgressBytes = std::max(saved, link.ProgressBytes - (read.count - n));
   const auto from = got.begin() + (blockAddress - read.address);
   return Bytes(from, from + n);
+}
+
+BlockTransfers::NamedBlock BlockTransfers::readNamedBlock(std::uint16_t blockAddress,
+                                                          std::uint8_t n, std::uint8_t above) {
+  NamedBlock out;
+  if (const auto whole = namingRead(blockAddress, n, above)) {
+    out.tried = true;
+    out.data = readNamed(*whole, blockAddress, n);
+    out.failedCount = out.data ? 0 : whole->count;
+    return out;
+  }
+  const auto half = static_cast<std::uint8_t>(n / 2);
+  const auto second = static_cast<std::uint16_t>(blockAddress + half);
+  const std::pair<std::uint16_t, std::uint8_t> parts[] = {
+      {blockAddress, half}, {second, static_cast<std::uint8_t>(n - half)}};
+  if (half == 0 || !namingRead(parts[0].first, parts[0].second, above) ||
+      !namingRead(parts[1].first, parts[1].second, above)) {
+    return out;
+  }
+  out.tried = true;
+  Bytes data;
+  for (const auto& [at, length] : parts) {
+    // Asked again for each half as it comes: the first half's read is one more use of its count.
+    const auto read = namingRead(at, length, above);
+    if (!read) {
+      return out;
+    }
+    const auto got = readNamed(*read, at, length);
+    if (!got) {
+      out.failedCount = read->count;
+      return out;
+    }
+    data.insert(data.end(), got->begin(), got->end());
+  }
+  out.data = std::move(data);
+  return out;
 }
 
 bool BlockTransfers::inStep() {

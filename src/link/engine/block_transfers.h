@@ -88,6 +88,15 @@ class BlockTransfers {
                                       std::uint8_t above);
   // A read that names its block (LinkEngine::namingRead): the block's n bytes, when its answer came.
   std::optional<Bytes> readNamed(const BlockRead& read, std::uint16_t blockAddress, std::uint8_t n);
+  // A block read by reads that name it: one, or its two halves each named by a count of its own
+  // when no count names the whole (a block of the longest read has no longer count, and one
+  // read several times lately holds its count). Not tried, nothing sent, when neither names it.
+  struct NamedBlock {
+    bool tried = false;
+    std::optional<Bytes> data;     // the block's bytes, when every read had its answer
+    std::uint8_t failedCount = 0;  // the count of the read that failed
+  };
+  NamedBlock readNamedBlock(std::uint16_t blockAddress, std::uint8_t n, std::uint8_t above);
   // Whether the pass just made can be shown to have kept step with the panel's answers.
   bool inStep();
   template <typename Steps>
