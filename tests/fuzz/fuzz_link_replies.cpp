@@ -163,12 +163,17 @@ class FuzzPanel {
     return modem_ ? link::frameSerial(packet) : *link::buildDataFrame(packet);
   }
 
-  // A recent answer (any of the last few, `pick` chooses), or a ping's answer when none.
-  Bytes recentAnswer(std::int64_t pick) const {
+  // A recent answer (any of the last few, `pick` chooses), or a ping's answer when none. Not
+  // one older than a held answer can be: a line replays what it holds, and the link assumes no
+  // answer comes over a minute late.
+  Bytes recentAnswer(std::int64_t pick) {
+    while (!recent_.empty() && pump_.nowMs() - recent_.front().atMs > kLongestHoldMs) {
+      recent_.pop_front();
+    }
     if (recent_.empty() || !otherAnswers_) {
       return framed(fakes::replyPacket(0x90));
     }
-    return recent_[static_cast<std::size_t>(pick) % recent_.size()];
+    return recent_[static_cast<std::size_t>(pick) % recent_.size()].wire;
   }
 
   void received(std::span<const std::uint8_t> bytes) {
@@ -250,7 +255,7 @@ class FuzzPanel {
     if (extraOnItsWay) {
       op = 0;  // the answer as it should come: neither lost, held, damaged nor late
     }
-    recent_.push_back(wire);
+    recent_.push_back({wire, pump_.nowMs()});
     if (recent_.size() > kRecentAnswers) {
       recent_.pop_front();
     }
@@ -353,7 +358,11 @@ class FuzzPanel {
   };
   std::vector<Held> held_;
   static constexpr std::size_t kRecentAnswers = 8;
-  std::deque<Bytes> recent_;        // the last answers as framed, newest last
+  struct RecentAnswer {
+    Bytes wire;
+    std::int64_t atMs = 0;  // when the request it answers came
+  };
+  std::deque<RecentAnswer> recent_;  // the last answers as framed, newest last
   std::int64_t extraUntilMs_ = -1;  // when the last packet nobody asked for is through
   std::int64_t lastAnswerAtMs_ = 0;  // when the last answer is through
   std::int64_t lateUntilMs_ = 0;     // when the last answer that comes late is through

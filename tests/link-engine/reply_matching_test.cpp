@@ -179,8 +179,10 @@ TEST(ReplyMatching, PingAnswersNobodyAskedForHoldUpNoRequest) {
 TEST(ReplyMatching, OnALineThatSendsPingAnswersUnaskedAPingDoesNotProveAPassKeptStep) {
   // From the second block on every answer comes one request late, so the pass takes each
   // block's bytes for the next one's; the last answer is still queued when the pass is
-  // proven. The line has sent a ping answer unasked during the pass, and sends one more right
-  // before the queued answer: a ping cannot tell that one from its own answer.
+  // proven (or a block is asked with a count that names it: the second block's answer, a copy
+  // of the first's, is doubted on such a line). The line has sent a ping answer unasked during
+  // the pass, and sends one more right before the queued answer: a ping cannot tell that one
+  // from its own answer.
   TransferRig t(false);
   int index = 0;
   std::optional<Bytes> previous;
@@ -191,7 +193,7 @@ TEST(ReplyMatching, OnALineThatSendsPingAnswersUnaskedAPingDoesNotProveAPassKept
     if (!reply || !shifting) {
       return reply;
     }
-    if (r[1] == link::command::MemoryRead) {
+    if (r[1] == link::command::MemoryRead && r[4] == 189) {
       if (index++ == 0) {
         previous = reply;
         t.panel->send(strayPing(), t.panel->replyDelayMs + 5);
@@ -1088,5 +1090,46 @@ TEST(ReplyMatching, TwoLateAnswersOfABlockAskedTwiceDoNotConfirmAnotherBlock) {
   }
 }
 
+
+TEST(ReplyMatching, ACopyOfAnotherBlocksAnswerBeforeALateOwnAnswerIsNotStored) {
+  // The line has repeated an answer once already. Then, block by block as a resumable download
+  // reads, the third block's request is followed at once by a copy of the first block's
+  // answer (same length, an older frame the line sends again); its own answer comes after the
+  // time-out. Answers carry no address: the copy looks like the third block's answer.
+  for (const bool modem : {false, true}) {
+    SCOPED_TRACE(modem ? "modem" : "tcp");
+    TransferRig t(modem);
+    t.rig.serial.bytesPerSecond = modem ? 30 : 0;
+    const std::uint16_t n = modem ? 32 : 189;
+    std::optional<Bytes> first;
+    int reads = 0;
+    t.panel->answer = [&](const Bytes& r) -> std::optional<Bytes> {
+      auto reply = t.memory.answer(r);
+      if (!reply || r[1] != link::command::MemoryRead) {
+        return reply;
+      }
+      ++reads;
+      if (reads == 1) {
+        first = reply;
+        sendTwice(t, *reply, 0);  // the line is seen to repeat an answer
+        return std::nullopt;
+      }
+      if (reads == 3) {
+        t.panel->send(*first, 1);
+        t.panel->send(*reply, 2'000 + 2'500);  // after the time-out
+        return std::nullopt;
+      }
+      return reply;
+    };
+    bool ok = true;
+    for (std::uint16_t a = 0; ok && a < 4 * n; a = static_cast<std::uint16_t>(a + n)) {
+      ok = t.rig.transfers->ReadBlock(a, n);
+    }
+    EXPECT_TRUE(ok);  // recovered: the block is asked again with a count that names it
+    for (std::size_t a = 0; ok && a < 4u * n; ++a) {
+      ASSERT_EQ(t.rig.image[a], t.memory.memory[a]) << a;
+    }
+  }
+}
 
 }  // namespace zelvox::test

@@ -42,6 +42,8 @@ constexpr std::int64_t kSettleMarginMs = 100;
 // Answers whose copy never came, kept to tell a late copy from an answer: far more than a
 // line carries in the time a copy may lag.
 constexpr std::size_t kUncopiedKept = 1024;
+// Block answers kept for a minute to tell a copy of one (more reads than a minute holds).
+constexpr std::size_t kTakenAnswersKept = 4096;
 
 // The time a packet of `size` bytes (checksum included) takes on a 300-baud line, STX and ETX
 // included: ten bits a byte.
@@ -555,6 +557,7 @@ void LinkEngine::packetJudged(ReplyState statusBefore, bool stale, const Receive
     // come, or came already, says nothing about the exchange.
     ++discardedReplies_;
     ++unrelatedByCode_[packet.bytes[1]];
+    extraPacketSeen_ = true;
     traceEvent("pacote não pedido descartado: código " + hex(packet.bytes.subspan(1, 1)) + " (" +
                std::to_string(discardedReplies_) + ")");
     link_.RxBuffer = answer_;
@@ -600,6 +603,7 @@ void LinkEngine::packetJudged(ReplyState statusBefore, bool stale, const Receive
       // come. Taken (the read fails on its length), but a stray like any packet that was not
       // the answer it looked like.
       ++strayPackets_;
+      extraPacketSeen_ = true;
       noteOwedAnswer();
       noteLineEvent();
       traceEvent("resposta de outro tamanho: é a de outra leitura");
@@ -631,6 +635,13 @@ void LinkEngine::packetJudged(ReplyState statusBefore, bool stale, const Receive
       noteLineEvent();
       traceEvent("resposta igual à de um pedido anterior sem resposta: bloco a confirmar");
     }
+    if (!answerLength_ && sentCode_ == command::MemoryRead &&
+        repeatsAnotherBlocksAnswer(packet.bytes)) {
+      ++strayPackets_;
+      noteOwedAnswer();
+      noteLineEvent();
+      traceEvent("resposta igual à de outro bloco numa linha com pacotes a mais: bloco a confirmar");
+    }
     if (lagsAnUncopiedAnswer(packet.bytes)) {
       // The same bytes as an earlier answer whose copy never came: it may be that copy, late,
       // and then this request's own answer may still come, as after a time-out.
@@ -642,6 +653,7 @@ void LinkEngine::packetJudged(ReplyState statusBefore, bool stale, const Receive
     return;
   }
   ++discardedReplies_;
+  extraPacketSeen_ = true;
   if (isPromptCopy(packet)) {
     // The same answer once more, right behind it: it says nothing about the exchange.
     ++promptCopies_;
@@ -805,6 +817,24 @@ bool LinkEngine::isPromptCopy(const ReceivedPacket& packet) const {
                     lastAnswer_.end()) &&
          packet.startMs >= answerEndMs_ - kLineMarginMs &&
          packet.startMs - answerEndMs_ <= lineTimeMs(lastAnswer_.size()) + kLineMarginMs;
+}
+
+bool LinkEngine::repeatsAnotherBlocksAnswer(ByteView packet) {
+  const auto address = static_cast<std::uint16_t>(tx_[2] << 8 | tx_[3]);
+  while (!takenAnswers_.empty() && tickCount_ - takenAnswers_.front().tick > kOwedTicks) {
+    takenAnswers_.pop_front();
+  }
+  const bool repeats =
+      (extraPacketSeen_ || duplicatingLine_) &&
+      std::any_of(takenAnswers_.begin(), takenAnswers_.end(), [&](const TakenAnswer& a) {
+        return a.address != address &&
+               std::equal(packet.begin(), packet.end(), a.bytes.begin(), a.bytes.end());
+      });
+  if (takenAnswers_.size() == kTakenAnswersKept) {
+    takenAnswers_.pop_front();
+  }
+  takenAnswers_.push_back({address, Bytes(packet.begin(), packet.end()), tickCount_});
+  return repeats;
 }
 
 bool LinkEngine::lagsAnUncopiedAnswer(ByteView packet) {
@@ -1230,6 +1260,8 @@ void LinkEngine::openSession() {
   copyGapMs_ = 0;
   lastAnswer_.clear();
   uncopied_.clear();
+  extraPacketSeen_ = false;
+  takenAnswers_.clear();
 
   counters_.ReplyTimeoutTicks = 20;
   session_.CancelRequested = false;

@@ -414,6 +414,18 @@ class LinkEngine {
     std::int64_t endMs = 0;
   };
   std::deque<UncopiedAnswer> uncopied_;
+  // On a line that has sent a packet besides the answers (a copy, a discarded packet), a block
+  // answer with the bytes another address was answered with lately may be a copy of that
+  // answer in the place of its own, which is then still to come: it is doubted. A clean line
+  // never doubts one (blocks of equal bytes are common). Records the answer taken.
+  bool repeatsAnotherBlocksAnswer(ByteView packet);
+  struct TakenAnswer {
+    std::uint16_t address = 0;
+    Bytes bytes;  // length byte to the end of the data
+    std::int64_t tick = 0;
+  };
+  std::deque<TakenAnswer> takenAnswers_;  // the last minute's block answers, oldest first
+  bool extraPacketSeen_ = false;          // this call's line has sent a packet besides the answers
   bool quietNeeded_ = false;
   bool confirmNeeded_ = false;
   bool linkLost_ = false;
