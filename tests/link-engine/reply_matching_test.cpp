@@ -1048,6 +1048,7 @@ TEST(ReplyMatching, APassShiftedByACopyIsReadAgainWhenItEndsInAnAnswerOfAnotherL
 }
 
 }  // namespace
+
 TEST(ReplyMatching, TwoLateAnswersOfABlockAskedTwiceDoNotConfirmAnotherBlock) {
   // A block is asked again and again and every answer is held back (a damaged one comes in its
   // place, so the line does not fall silent): its transfer fails. Two of
