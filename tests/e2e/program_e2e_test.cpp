@@ -14,8 +14,8 @@
 #include <memory>
 
 #include "e2e/sim_process.h"
-#include "support/log_capture.h"
 #include "link/transport/qt_window_link.h"
+#include "support/log_capture.h"
 #include "ui-session/session_route_tests.h"
 #include "ui-session/session_window_rig.h"
 
@@ -30,8 +30,7 @@ class ProcessSessionRig : public SessionWindowRig {
     sim_ = std::make_unique<test::SimProcess>(args);
     ASSERT_TRUE(sim_->ready()) << sim_->startError;
     startProgram(sim_->tcpPort, sim_->receiverPort, sim_->modemPath, modem,
-                 {link_.pump, link_.serial, link_.tcp, [this] { return link_.tcp.localIP(); }},
-                 20);
+                 {link_.pump, link_.serial, link_.tcp, [this] { return link_.tcp.localIP(); }}, 20);
   }
   // ms is what the step takes on an idle machine; the bound is three times that, for a
   // shared machine or a sanitizer build (a passing step never waits for it).

@@ -81,7 +81,7 @@ class FuzzPanel {
 
  private:
   static constexpr int kCases = 16;
-  static constexpr std::int64_t kAnswerMs = 20;  // a prompt answer's delay
+  static constexpr std::int64_t kAnswerMs = 20;   // a prompt answer's delay
   static constexpr std::int64_t kPromptMs = 100;  // an answer due later than this is late
   static constexpr std::int64_t kModemBufferMs = 1'000;
 
@@ -220,13 +220,12 @@ class FuzzPanel {
     const bool requestLost = write && op % kCases == 1 && d % 2 == 1 && !extraOnItsWay;
     const auto reply = answer(request, !requestLost);
     if (traced_) {
-      std::fprintf(stderr, "%8lld panel: request %02X %02X %02X, case %d, d %lld%s%s%s\n",
-                   static_cast<long long>(pump_.nowMs()), request[1],
-                   request.size() > 2 ? request[2] : 0, request.size() > 3 ? request[3] : 0,
-                   op % kCases, static_cast<long long>(d),
-                   held_.empty() ? "" : (", answers held: " + std::to_string(held_.size())).c_str(),
-                   extraOnItsWay ? ", an extra packet on its way" : "",
-                   requestLost ? ", request lost" : "");
+      std::fprintf(
+          stderr, "%8lld panel: request %02X %02X %02X, case %d, d %lld%s%s%s\n",
+          static_cast<long long>(pump_.nowMs()), request[1], request.size() > 2 ? request[2] : 0,
+          request.size() > 3 ? request[3] : 0, op % kCases, static_cast<long long>(d),
+          held_.empty() ? "" : (", answers held: " + std::to_string(held_.size())).c_str(),
+          extraOnItsWay ? ", an extra packet on its way" : "", requestLost ? ", request lost" : "");
     }
     if (!reply) {
       return;
@@ -363,7 +362,7 @@ class FuzzPanel {
     std::int64_t atMs = 0;  // when the request it answers came
   };
   std::deque<RecentAnswer> recent_;  // the last answers as framed, newest last
-  std::int64_t extraUntilMs_ = -1;  // when the last packet nobody asked for is through
+  std::int64_t extraUntilMs_ = -1;   // when the last packet nobody asked for is through
   std::int64_t lastAnswerAtMs_ = 0;  // when the last answer is through
   std::int64_t lateUntilMs_ = 0;     // when the last answer that comes late is through
   std::int64_t requests_ = 0;

@@ -132,8 +132,8 @@ TEST(ReplyMatching, PingAnswersNobodyAskedForHoldUpNoRequest) {
       {"modem: a flood of 80 behind one answer", true, 80, 0},
       {"tcp: a flood of 80, 20 ms apart", false, 80, 20},
       {"tcp: a flood of 80 behind a ping's answer", false, 80, 20, true},
-      {"tcp: a flood of 300 behind a ping's answer, on a line that repeated an answer", false,
-       300, 20, true, true},
+      {"tcp: a flood of 300 behind a ping's answer, on a line that repeated an answer", false, 300,
+       20, true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -680,9 +680,10 @@ TEST(ReplyMatching, OnALineThatRepeatsAnswersACopyThatLagsIsNotAnAnswer) {
 TEST(ReplyMatching, ALineThatNeverFallsSilentIsReadBlockByBlockWithCountsThatNameTheBlock) {
   // Every 2 s on average (0-4 s) the panel sends again one of its last four block answers,
   // unasked, on the modem line: such copies (a code asked now, so line events) seldom leave it
-  // silent for a quiet line's time, and two reads from quiet lines for every block never end. Each block read after one is made with a count no other
-  // block was asked for, whose answer only that block's read can give. In a mostly blank memory
-  // the copies of other blocks have this block's bytes as well, or other bytes of its length.
+  // silent for a quiet line's time, and two reads from quiet lines for every block never end. Each
+  // block read after one is made with a count no other block was asked for, whose answer only that
+  // block's read can give. In a mostly blank memory the copies of other blocks have this block's
+  // bytes as well, or other bytes of its length.
   struct Case {
     const char* name;
     bool blank;  // every block but a few the same bytes
@@ -1090,7 +1091,6 @@ TEST(ReplyMatching, TwoLateAnswersOfABlockAskedTwiceDoNotConfirmAnotherBlock) {
     }
   }
 }
-
 
 TEST(ReplyMatching, ACopyOfAnotherBlocksAnswerBeforeALateOwnAnswerIsNotStored) {
   // The line has repeated an answer once already. Then, block by block as a resumable download

@@ -119,7 +119,7 @@ bool BlockTransfers::readBlocks(std::uint16_t address,
   std::optional<Bytes> candidate;  // read after a line event, waiting for a second read to agree
   // The candidate came from a read of this pass whose answer repeated no known owed one.
   bool candidateRead = false;
-  bool candidateAlone = true;  // no other packet that may have been its answer came with it
+  bool candidateAlone = true;   // no other packet that may have been its answer came with it
   std::uint8_t namedAbove = 0;  // the count of the block's last naming read that failed
   while (static_cast<std::int32_t>(position) < blocks && failures_ < kMaxFailures) {
     if (engine_.transferCancelRequested()) {

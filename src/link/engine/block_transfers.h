@@ -86,7 +86,8 @@ class BlockTransfers {
   // `above` when one is left.
   std::optional<BlockRead> namingRead(std::uint16_t blockAddress, std::uint8_t n,
                                       std::uint8_t above);
-  // A read that names its block (LinkEngine::namingRead): the block's n bytes, when its answer came.
+  // A read that names its block (LinkEngine::namingRead): the block's n bytes, when its answer
+  // came.
   std::optional<Bytes> readNamed(const BlockRead& read, std::uint16_t blockAddress, std::uint8_t n);
   // A block read by reads that name it: one, or its two halves each named by a count of its own
   // when no count names the whole (a block of the longest read has no longer count, and one

@@ -550,8 +550,8 @@ void LinkEngine::packetJudged(ReplyState statusBefore, bool stale, const Receive
       outstanding_ && !stale &&
       (!answerLength_ ||
        (packet.wellFormed && packet.bytes.size() > *answerLength_ &&
-        packet.bytes[0] == *answerLength_ &&
-        packet.bytes[1] == replyCodeFor(command::MemoryRead) && !answeredElsewhere(packet.bytes)));
+        packet.bytes[0] == *answerLength_ && packet.bytes[1] == replyCodeFor(command::MemoryRead) &&
+        !answeredElsewhere(packet.bytes)));
   if (answersNothingAsked(packet) && (taken || !isPromptCopy(packet))) {
     // Nothing asked can take it: whether the answer to the request outstanding is still to
     // come, or came already, says nothing about the exchange.
@@ -640,7 +640,8 @@ void LinkEngine::packetJudged(ReplyState statusBefore, bool stale, const Receive
       ++strayPackets_;
       noteOwedAnswer();
       noteLineEvent();
-      traceEvent("resposta igual à de outro bloco numa linha com pacotes a mais: bloco a confirmar");
+      traceEvent(
+          "resposta igual à de outro bloco numa linha com pacotes a mais: bloco a confirmar");
     }
     if (lagsAnUncopiedAnswer(packet.bytes)) {
       // The same bytes as an earlier answer whose copy never came: it may be that copy, late,
@@ -749,12 +750,13 @@ std::optional<BlockRead> LinkEngine::namingRead(std::uint16_t address, std::uint
     Bytes likely;
     if (fits && expected.size() >= n) {
       likely = {static_cast<std::uint8_t>(n + 1), replyCodeFor(command::MemoryRead)};
-      likely.insert(likely.end(), expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(n));
+      likely.insert(likely.end(), expected.begin(),
+                    expected.begin() + static_cast<std::ptrdiff_t>(n));
     }
     const auto& uses = countUses(n);
     const bool names = std::all_of(uses.begin(), uses.end(), [&](const CountUse& u) {
-      return u.address == from ||
-             (u.owed == 0 && std::find(u.answers.begin(), u.answers.end(), likely) == u.answers.end());
+      return u.address == from || (u.owed == 0 && std::find(u.answers.begin(), u.answers.end(),
+                                                            likely) == u.answers.end());
     });
     if (names) {
       return BlockRead{from, static_cast<std::uint8_t>(n)};

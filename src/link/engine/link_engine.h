@@ -158,9 +158,10 @@ class LinkEngine {
   // minute (the latest this link assumes any answer comes) was asked only of one address answers
   // a read of that address, whatever else the line sent meanwhile, also on a line that never falls
   // silent. So does a count other addresses were asked with, once each of those reads took its
-  // own answer, for an answer with other bytes than those. The read covering [address, address + count) whose length names its block so, the
-  // shortest there is (at most 189 bytes, within the panel's memory); none when every such length
-  // was asked of another address in the last minute.
+  // own answer, for an answer with other bytes than those. Returns the read from `address` on
+  // (at the end of the memory: ending with the block) whose count names the block so, the
+  // shortest there is (at most 189 bytes, within the panel's memory); none when every such
+  // count was asked of another address in the last minute.
   // `expected` is what the block is thought to hold, from its address on (the mirror): a count
   // that another block was answered with those bytes for is passed over.
   // With `above`, a count above it when there is one (after a naming read that failed).
@@ -315,7 +316,8 @@ class LinkEngine {
 
   LinkState link_;
   Bytes tx_;  // TxPacket: bytes 0..L, and the checksum once sent
-  std::optional<std::uint8_t> answerLength_;  // the length byte the answer must have (a naming read)
+  // The length byte the answer must have (a read whose count names its block).
+  std::optional<std::uint8_t> answerLength_;
   bool SendBusy = false;
   bool replyWaiting_ = false;  // a requester waits for its reply: no keep-alive goes out then
   LinkCounters counters_;
