@@ -71,6 +71,10 @@ Bytes pingRequest();
 // The password as three digit-pair bytes, already encoded.
 Bytes loginRequest(const std::array<std::uint8_t, 3>& passwordPairs);
 // None when the address is outside panel memory.
+// The address a memory read or write request (bytes 0 .. L) asks for.
+inline std::uint16_t requestAddress(ByteView request) {
+  return static_cast<std::uint16_t>(request[2] << 8 | request[3]);
+}
 std::optional<Bytes> memoryReadRequest(std::uint16_t address, std::uint8_t count);
 // code is MemoryWrite or EventCodeWrite; bytes are the n + 1 mirror bytes from the address
 // on (one more than the count byte states). None when the code is not a write, there are

@@ -244,7 +244,7 @@ void BlockTransfers::store(std::uint16_t blockAddress, const Bytes& data) {
 
 std::optional<BlockRead> BlockTransfers::namingRead(std::uint16_t blockAddress, std::uint8_t n,
                                                     std::uint8_t above) {
-  Bytes expected(std::min<std::size_t>(189, image::kPanelMemorySize - blockAddress));
+  Bytes expected(std::min<std::size_t>(kMaxBlockBytes, kPanelMemoryBytes - blockAddress));
   for (std::size_t k = 0; k < expected.size(); ++k) {
     expected[k] = mirror(blockAddress + k);
   }

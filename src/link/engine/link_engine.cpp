@@ -202,7 +202,7 @@ bool touchesAccessCodes(ByteView request) {
        request[1] != command::EventCodeWrite)) {
     return false;
   }
-  return static_cast<unsigned>(request[2] << 8 | request[3]) < kAccessCodesEnd;
+  return requestAddress(request) < kAccessCodesEnd;
 }
 
 }  // namespace
@@ -614,7 +614,7 @@ void LinkEngine::packetJudged(ReplyState statusBefore, bool stale, const Receive
     }
     if (answerLength_) {
       // A naming read's own answer: copies of it are known by these bytes from now on.
-      const auto address = static_cast<std::uint16_t>(tx_[2] << 8 | tx_[3]);
+      const auto address = requestAddress(tx_);
       for (CountUse& u : countUses(tx_[4])) {
         if (u.address == address) {
           // The same bytes as an earlier answer of this read may be that one's copy, and its own
@@ -691,7 +691,7 @@ void LinkEngine::noteSent() {
   sentTick_[tx_[1]] = tickCount_;
   if (tx_[1] == command::MemoryRead && tx_.size() > 4) {
     auto& uses = countUses(tx_[4]);
-    const auto address = static_cast<std::uint16_t>(tx_[2] << 8 | tx_[3]);
+    const auto address = requestAddress(tx_);
     auto use = std::find_if(uses.begin(), uses.end(),
                             [&](const CountUse& u) { return u.address == address; });
     if (use == uses.end()) {
@@ -702,10 +702,10 @@ void LinkEngine::noteSent() {
   }
   if (tx_.size() > 4 && (tx_[1] == command::MemoryWrite || tx_[1] == command::EventCodeWrite)) {
     // An owed read of the bytes written may still be answered with the bytes they replace.
-    const unsigned from = static_cast<unsigned>(tx_[2] << 8 | tx_[3]);
+    const unsigned from = requestAddress(tx_);
     const unsigned to = from + tx_[4];
     for (OwedAnswer& o : owed_) {
-      const unsigned at = static_cast<unsigned>(o.request[2] << 8 | o.request[3]);
+      const unsigned at = requestAddress(o.request);
       if (at < to && from < at + o.request[4]) {
         o.writtenSince = true;
         o.answer.clear();
@@ -725,12 +725,6 @@ void LinkEngine::noteSent() {
   }
 }
 
-namespace {
-// The longest block a read asks for.
-constexpr std::size_t kLongestRead = 189;
-constexpr std::size_t kMemoryEnd = 8192;
-}  // namespace
-
 std::vector<LinkEngine::CountUse>& LinkEngine::countUses(std::size_t count) {
   auto& uses = countUses_[count];
   std::erase_if(uses, [this](const CountUse& u) { return tickCount_ - u.tick > kOwedTicks; });
@@ -739,13 +733,13 @@ std::vector<LinkEngine::CountUse>& LinkEngine::countUses(std::size_t count) {
 
 std::optional<BlockRead> LinkEngine::namingRead(std::uint16_t address, std::uint8_t count,
                                                 ByteView expected, std::uint8_t above) {
-  if (count == 0 || address + std::size_t{count} > kMemoryEnd) {
+  if (count == 0 || address + std::size_t{count} > kPanelMemoryBytes) {
     return std::nullopt;
   }
-  const std::size_t first = above >= count && above < kLongestRead ? above + 1u : count;
-  for (std::size_t n = first;; n = n == kLongestRead ? count : n + 1) {
+  const std::size_t first = above >= count && above < kMaxBlockBytes ? above + 1u : count;
+  for (std::size_t n = first;; n = n == kMaxBlockBytes ? count : n + 1) {
     // From the block's address on; at the end of the memory, ending with the block.
-    const bool fits = address + n <= kMemoryEnd;
+    const bool fits = address + n <= kPanelMemoryBytes;
     const auto from = static_cast<std::uint16_t>(fits ? address : address + count - n);
     Bytes likely;
     if (fits && expected.size() >= n) {
@@ -761,14 +755,14 @@ std::optional<BlockRead> LinkEngine::namingRead(std::uint16_t address, std::uint
     if (names) {
       return BlockRead{from, static_cast<std::uint8_t>(n)};
     }
-    if (n + 1 == first || (first == count && n == kLongestRead)) {
+    if (n + 1 == first || (first == count && n == kMaxBlockBytes)) {
       return std::nullopt;  // every count tried
     }
   }
 }
 
 bool LinkEngine::answeredElsewhere(ByteView packet) {
-  const auto address = static_cast<std::uint16_t>(tx_[2] << 8 | tx_[3]);
+  const auto address = requestAddress(tx_);
   const Bytes bytes(packet.begin(), packet.begin() + packet[0] + 1);
   for (const CountUse& u : countUses(tx_[4])) {
     if (u.address != address &&
@@ -781,7 +775,7 @@ bool LinkEngine::answeredElsewhere(ByteView packet) {
 
 void LinkEngine::blockKnown(std::uint16_t address, ByteView bytes) {
   for (OwedAnswer& o : owed_) {
-    const std::size_t from = static_cast<std::size_t>(o.request[2] << 8 | o.request[3]);
+    const std::size_t from = requestAddress(o.request);
     const std::size_t n = o.request[4];
     if (!o.writtenSince && from >= address && from + n <= address + bytes.size()) {
       o.answer = {static_cast<std::uint8_t>(n + 1), replyCodeFor(command::MemoryRead)};
@@ -822,7 +816,7 @@ bool LinkEngine::isPromptCopy(const ReceivedPacket& packet) const {
 }
 
 bool LinkEngine::repeatsAnotherBlocksAnswer(ByteView packet) {
-  const auto address = static_cast<std::uint16_t>(tx_[2] << 8 | tx_[3]);
+  const auto address = requestAddress(tx_);
   while (!takenAnswers_.empty() && tickCount_ - takenAnswers_.front().tick > kOwedTicks) {
     takenAnswers_.pop_front();
   }
