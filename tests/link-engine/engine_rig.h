@@ -20,6 +20,7 @@
 #include "link/bytes.h"
 #include "link/engine/block_transfers.h"
 #include "link/engine/link_engine.h"
+#include "link/panel_commands.h"
 #include "link/serial_framing.h"
 
 namespace zelvox::test {
@@ -96,7 +97,7 @@ class ScriptedPanel {
   std::function<std::optional<link::Bytes>(const link::Bytes& request)> answer;
   std::int64_t replyDelayMs = 30;
   bool answerModemCommands = true;
-  bool answerDial = true;  // false: the number never answers
+  bool answerDial = true;                           // false: the number never answers
   std::string connectLine = "\r\nCONNECT 300\r\n";  // the modem's answer to the dial
   // The panel calls (modem): the modem's text (its RING and CONNECT lines), then packets.
   void call(const std::string& modemText);
@@ -168,6 +169,20 @@ struct TransferRig {
     EXPECT_TRUE(rig.e().session().Connected);
     rig.e().SetPanelIdentity(0x10, memory.firmware);
     rig.pump.runFor(300);
+  }
+  // The panel answers from its memory; what becomes of each block read's answer (given the
+  // request, its address and the memory's reply) `reads` decides: what it returns is sent.
+  using BlockReadAnswer = std::function<std::optional<link::Bytes>(
+      const link::Bytes& request, std::uint16_t address, link::Bytes reply)>;
+  void answerBlockReads(BlockReadAnswer reads) {
+    panel->answer = [this,
+                     reads = std::move(reads)](const link::Bytes& r) -> std::optional<link::Bytes> {
+      auto reply = memory.answer(r);
+      if (!reply || r[1] != link::command::MemoryRead) {
+        return reply;
+      }
+      return reads(r, link::requestAddress(r), std::move(*reply));
+    };
   }
   std::vector<link::Bytes> requestsWith(std::uint8_t code) const {
     std::vector<link::Bytes> out;

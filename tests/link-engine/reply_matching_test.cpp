@@ -238,7 +238,7 @@ TEST(ReplyMatching, AnAnswerLaterThanAnyWaitIsNotStoredForTheBlockAskedWhenItCom
       if (!reply || r[1] != link::command::MemoryRead) {
         return reply;
       }
-      const auto address = static_cast<std::uint16_t>(r[2] << 8 | r[3]);
+      const auto address = link::requestAddress(r);
       if (std::find(asked.begin(), asked.end(), address) == asked.end()) {
         asked.push_back(address);
       }
@@ -285,7 +285,7 @@ TEST(ReplyMatching, ALateAnswerOfABlockThatNeverCameIsNotStoredForTheNextTransfe
         reply->back() ^= 0xFF;
         return reply;
       }
-      const auto address = static_cast<std::uint16_t>(r[2] << 8 | r[3]);
+      const auto address = link::requestAddress(r);
       if (std::find(asked.begin(), asked.end(), address) == asked.end()) {
         asked.push_back(address);
       }
@@ -539,7 +539,7 @@ TEST(ReplyMatching, AnOlderAnswerRightBeforeTheLastBlocksOwnIsNotStoredForIt) {
     if (!reply || r[1] != link::command::MemoryRead) {
       return reply;
     }
-    const auto address = static_cast<std::uint16_t>(r[2] << 8 | r[3]);
+    const auto address = link::requestAddress(r);
     const int i = index++;
     if (i == 0) {
       sendTwice(t, *reply, 0);  // the line shows that it repeats answers
@@ -761,21 +761,17 @@ TEST(ReplyMatching, AfterAStrayOnlyTheBlocksTakenBeforeItAreReadAgain) {
     const std::int32_t blockSize = c.modem ? 32 : 189;
     int index = 0;
     std::optional<Bytes> first;
-    t.panel->answer = [&](const Bytes& r) -> std::optional<Bytes> {
-      auto reply = t.memory.answer(r);
-      if (!reply || r[1] != link::command::MemoryRead) {
-        return reply;
-      }
+    t.answerBlockReads([&](const Bytes&, std::uint16_t, Bytes reply) -> std::optional<Bytes> {
       if (!first) {
         first = reply;
       }
       if (index++ == c.after) {
-        t.panel->send(*reply, t.panel->replyDelayMs);
+        t.panel->send(reply, t.panel->replyDelayMs);
         t.panel->send(*first, t.panel->replyDelayMs + 5);
         return std::nullopt;
       }
       return reply;
-    };
+    });
     ASSERT_TRUE(t.rig.transfers->ReadBlock(2048, 10 * blockSize));
     for (std::size_t a = 2048; a < 2048u + 10 * blockSize; ++a) {
       ASSERT_EQ(t.rig.image[a], t.memory.memory[a]) << a;
@@ -806,7 +802,7 @@ TEST(ReplyMatching, ABlockWhoseAnswerWasTakenForALaggingCopyStillOwesItsOwn) {
     if (!reply || r[1] != link::command::MemoryRead) {
       return reply;
     }
-    const auto address = static_cast<std::uint16_t>(r[2] << 8 | r[3]);
+    const auto address = link::requestAddress(r);
     const bool first = std::find(asked.begin(), asked.end(), address) == asked.end();
     if (first) {
       asked.push_back(address);
@@ -990,20 +986,16 @@ TEST(ReplyMatching, TwoReadsThatEachTookACopyOfAnotherBlocksAnswerDoNotConfirmIt
     constexpr std::uint16_t kBlock = 189;
     std::optional<Bytes> firstAnswer;
     int copied = 0;
-    t.panel->answer = [&](const Bytes& r) -> std::optional<Bytes> {
-      auto reply = t.memory.answer(r);
-      if (!reply || r[1] != link::command::MemoryRead) {
-        return reply;
-      }
-      const auto address = static_cast<std::uint16_t>(r[2] << 8 | r[3]);
-      if (address == 2048) {
-        firstAnswer = reply;
-      } else if (firstAnswer && copied < 2) {
-        ++copied;
-        t.panel->send(*firstAnswer, 1);
-      }
-      return reply;
-    };
+    t.answerBlockReads(
+        [&](const Bytes&, std::uint16_t address, Bytes reply) -> std::optional<Bytes> {
+          if (address == 2048) {
+            firstAnswer = reply;
+          } else if (firstAnswer && copied < 2) {
+            ++copied;
+            t.panel->send(*firstAnswer, 1);
+          }
+          return reply;
+        });
     const bool ok = t.rig.transfers->ReadBlock(2048, 2 * kBlock);
     ASSERT_EQ(copied, 2);
     EXPECT_TRUE(ok);  // the link recovers from it
@@ -1024,22 +1016,17 @@ TEST(ReplyMatching, APassShiftedByACopyIsReadAgainWhenItEndsInAnAnswerOfAnotherL
   constexpr std::uint16_t kBlock = 189;
   constexpr std::uint16_t kLength = 4 * kBlock + 50;
   std::map<std::uint16_t, int> asked;
-  t.panel->answer = [&](const Bytes& r) -> std::optional<Bytes> {
-    auto reply = t.memory.answer(r);
-    if (!reply || r[1] != link::command::MemoryRead) {
-      return reply;
-    }
-    const auto address = static_cast<std::uint16_t>(r[2] << 8 | r[3]);
+  t.answerBlockReads([&](const Bytes&, std::uint16_t address, Bytes reply) -> std::optional<Bytes> {
     const int n = asked[address]++;
     if (address == 2048 && n == 0) {
-      Bytes damaged = *reply;
+      Bytes damaged = reply;
       damaged.back() ^= 0xFF;
       t.panel->send(damaged, t.panel->replyDelayMs + 5);
     } else if (address == 2048 + 2 * kBlock && n == 0) {
-      t.panel->send(*reply, t.panel->replyDelayMs + 5);
+      t.panel->send(reply, t.panel->replyDelayMs + 5);
     }
     return reply;
-  };
+  });
   const bool ok = t.rig.transfers->ReadBlock(2048, kLength);
   ASSERT_GT(asked[2048 + 2 * kBlock], 0);
   EXPECT_TRUE(ok);  // the link recovers from it
@@ -1064,23 +1051,19 @@ TEST(ReplyMatching, TwoLateAnswersOfABlockAskedTwiceDoNotConfirmAnotherBlock) {
     constexpr std::uint16_t kBlock = 189;
     std::vector<Bytes> held;
     int released = 0;
-    t.panel->answer = [&](const Bytes& r) -> std::optional<Bytes> {
-      auto reply = t.memory.answer(r);
-      if (!reply || r[1] != link::command::MemoryRead) {
-        return reply;
-      }
-      const auto address = static_cast<std::uint16_t>(r[2] << 8 | r[3]);
-      if (address == 2048) {
-        held.push_back(*reply);
-        reply->back() ^= 0xFF;
-        return reply;
-      }
-      if (released < 2 && released < static_cast<int>(held.size())) {
-        t.panel->send(held[static_cast<std::size_t>(released++)], t.panel->replyDelayMs);
-        return std::nullopt;
-      }
-      return reply;
-    };
+    t.answerBlockReads(
+        [&](const Bytes&, std::uint16_t address, Bytes reply) -> std::optional<Bytes> {
+          if (address == 2048) {
+            held.push_back(reply);
+            reply.back() ^= 0xFF;
+            return reply;
+          }
+          if (released < 2 && released < static_cast<int>(held.size())) {
+            t.panel->send(held[static_cast<std::size_t>(released++)], t.panel->replyDelayMs);
+            return std::nullopt;
+          }
+          return reply;
+        });
     EXPECT_FALSE(t.rig.transfers->ReadBlock(2048, kBlock));
     ASSERT_GE(held.size(), 2u);
     const bool ok = t.rig.transfers->ReadBlock(4096, kBlock);
@@ -1104,24 +1087,20 @@ TEST(ReplyMatching, ACopyOfAnotherBlocksAnswerBeforeALateOwnAnswerIsNotStored) {
     const std::uint16_t n = modem ? 32 : 189;
     std::optional<Bytes> first;
     int reads = 0;
-    t.panel->answer = [&](const Bytes& r) -> std::optional<Bytes> {
-      auto reply = t.memory.answer(r);
-      if (!reply || r[1] != link::command::MemoryRead) {
-        return reply;
-      }
+    t.answerBlockReads([&](const Bytes&, std::uint16_t, Bytes reply) -> std::optional<Bytes> {
       ++reads;
       if (reads == 1) {
         first = reply;
-        sendTwice(t, *reply, 0);  // the line is seen to repeat an answer
+        sendTwice(t, reply, 0);  // the line is seen to repeat an answer
         return std::nullopt;
       }
       if (reads == 3) {
         t.panel->send(*first, 1);
-        t.panel->send(*reply, 2'000 + 2'500);  // after the time-out
+        t.panel->send(reply, 2'000 + 2'500);  // after the time-out
         return std::nullopt;
       }
       return reply;
-    };
+    });
     bool ok = true;
     for (std::uint16_t a = 0; ok && a < 4 * n; a = static_cast<std::uint16_t>(a + n)) {
       ok = t.rig.transfers->ReadBlock(a, n);
