@@ -1,16 +1,20 @@
 #include "ui/style_icon.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QIconEngine>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 
 #include <algorithm>
 #include <array>
 #include <string_view>
 #include <vector>
+
+#include "ui/first_use_icon.h"
 
 namespace zelvox::ui {
 
@@ -124,8 +128,17 @@ QIcon styleIcon(const QStyle& style, QStyle::StandardPixmap which) {
                         QIcon::themeName().isEmpty();
   const auto* entry = std::find_if(kStyleFiles.begin(), kStyleFiles.end(),
                                    [which](const StyleFiles& f) { return f.which == which; });
-  if (!ownFiles || entry == kStyleFiles.end()) {
+  if (!ownFiles) {
     return style.standardIcon(which);
+  }
+  if (entry == kStyleFiles.end()) {
+    // An icon of one image file, which the style reads as soon as its icon is made: made when
+    // first drawn instead (an icon of a menu that is not open costs nothing at start). Should
+    // the style be gone by then, the application's style gives it.
+    const QPointer<const QStyle> maker(&style);
+    return firstUseIcon([maker, which] {
+      return (maker ? maker.data() : QApplication::style())->standardIcon(which);
+    });
   }
   std::vector<SizedFile> files;
   for (int size : entry->sizes) {
