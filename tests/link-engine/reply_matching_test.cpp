@@ -11,6 +11,8 @@
 #include <string>
 
 #include "engine_rig.h"
+#include "link/engine/link_texts.h"
+#include "link/engine/planned_transfers.h"
 #include "link/panel_commands.h"
 
 namespace zelvox::test {
@@ -1109,6 +1111,85 @@ TEST(ReplyMatching, ACopyOfAnotherBlocksAnswerBeforeALateOwnAnswerIsNotStored) {
     for (std::size_t a = 0; ok && a < 4u * n; ++a) {
       ASSERT_EQ(t.rig.image[a], t.memory.memory[a]) << a;
     }
+  }
+}
+
+TEST(ReplyMatching, ACopyOfAnotherBlocksAnswerTakenInADownloadReadBlockByBlockIsReadAgain) {
+  // A clean line, then its first extra packet: right after a block's request a copy of the
+  // first block's answer (same length), the block's own answer right behind it. A resumable
+  // download reads block by block, so the block's pass has ended and the block is stored
+  // before its own answer shows, as a stray of the next read or, for the last block, nowhere
+  // but in the wait at the download's end. Either way the block is read again.
+  for (const bool modem : {true, false}) {
+    for (const int copied : {1, 3}) {
+      SCOPED_TRACE(testing::Message() << (modem ? "modem" : "tcp") << ", read " << copied);
+      TransferRig t(modem);
+      t.rig.serial.bytesPerSecond = modem ? 30 : 0;
+      const std::uint16_t n = modem ? 32 : 189;
+      std::optional<Bytes> first;
+      int reads = 0;
+      t.answerBlockReads([&](const Bytes&, std::uint16_t, Bytes reply) -> std::optional<Bytes> {
+        if (reads == 0) {
+          first = reply;
+        }
+        if (reads++ == copied) {
+          t.panel->send(*first, 1);
+          t.panel->send(reply, t.modemRoute ? 0 : 2);  // right behind the copy
+          return std::nullopt;
+        }
+        return reply;
+      });
+      const link::MemoryRange range[] = {{0, 4 * n}};
+      auto& planned = t.rig.transfers->planned();
+      EXPECT_TRUE(planned.download(range, link::DownloadKind::Configuration));
+      EXPECT_GT(t.rig.e().discardedReplies(), 0);  // the own answer came, and was not stored
+      for (std::size_t a = 0; a < 4u * n; ++a) {
+        ASSERT_EQ(t.rig.image[a], t.memory.memory[a]) << a;
+        ASSERT_EQ(planned.known().at(a), t.memory.memory[a]) << a;
+      }
+    }
+  }
+}
+
+TEST(ReplyMatching, AReadBackThatTookACopyOfAnotherBlocksAnswerVerifiesNothing) {
+  // Two blocks are sent with the same bytes; the panel acknowledges the second write but keeps
+  // its old bytes. The second block's read-back is answered first by a copy of the first one's
+  // (the bytes that were sent), its own answer right behind: the upload must not pass.
+  for (const bool modem : {true, false}) {
+    SCOPED_TRACE(modem ? "modem" : "tcp");
+    TransferRig t(modem);
+    t.rig.serial.bytesPerSecond = modem ? 30 : 0;
+    const std::uint16_t n = modem ? 32 : 189;
+    for (std::size_t a = 0; a < 3u * n + 1; ++a) {
+      t.rig.image[a] = a < 2u * n ? 0x5A : t.memory.memory[a];
+    }
+    std::optional<Bytes> firstReadBack;
+    t.panel->answer = [&](const Bytes& r) -> std::optional<Bytes> {
+      const auto address = link::requestAddress(r);
+      if (r[1] == link::command::MemoryWrite && address == n) {
+        return packet(static_cast<std::uint8_t>(r[1] | 0x80), Bytes{r[2], r[3]});  // not stored
+      }
+      auto reply = t.memory.answer(r);
+      if (r[1] == link::command::MemoryRead && address == 0) {
+        firstReadBack = reply;
+      } else if (r[1] == link::command::MemoryRead && address == n && firstReadBack) {
+        t.panel->send(*firstReadBack, 1);
+        t.panel->send(*reply, t.modemRoute ? 0 : 2);
+        return std::nullopt;
+      }
+      return reply;
+    };
+    const link::MemoryRange range[] = {{0, 3 * n}};
+    auto& planned = t.rig.transfers->planned();
+    planned.setFullUpload(true);
+    EXPECT_FALSE(planned.upload(range, std::nullopt));
+    EXPECT_EQ(planned.lastUpload().sent, 3);
+    EXPECT_EQ(planned.lastUpload().verified, 2);
+    ASSERT_FALSE(t.rig.window.notices.empty());
+    EXPECT_NE(t.rig.window.notices.back().find(std::string(link::texts::kBlockNotConfirmed) +
+                                               link::blockText({n, n})),
+              std::string::npos)
+        << t.rig.window.notices.back();
   }
 }
 

@@ -73,30 +73,42 @@ bool BlockTransfers::ReadBlock(std::uint16_t address, std::int32_t length) {
                     activityText_.empty() ? texts::kReceiving : activityText_);
   failures_ = 0;
   plan_ = PlanBlocks(length, engine_.session().TcpConnected);
+  std::vector<PlannedBlock> blocks;
+  for (std::int32_t i = 0; i < plan_.BlockCount; ++i) {
+    blocks.push_back({static_cast<std::uint16_t>(address + i * plan_.BlockSize), plan_.lengthOf(i)});
+  }
   // A second pass reads blocks again, each accepted only when it agrees with the first pass or
   // is confirmed: it runs when the first pass cannot be shown to have kept step.
   unconfirmedReads_.clear();
-  bool ok = readBlocks(address, std::nullopt);
+  bool ok = readBlocks(blocks, false);
   if (ok && !inStep()) {
     // A block taken on a single read for an answer of another request has its own answer
     // behind it, which the line shows later as a stray packet: the blocks taken so before the
     // last stray are read again. Without a stray (the proof of the pass failed), all of them.
     const std::int64_t strays = engine_.strayPackets();
-    std::vector<std::int32_t> again;
-    for (const auto& [index, straysThen] : unconfirmedReads_) {
-      if (strays == eventsAtStart_ || straysThen < strays) {
-        again.push_back(index);
+    std::vector<PlannedBlock> again;
+    std::erase_if(unconfirmedReads_, [&](const TakenRead& r) {
+      if (strays == eventsAtStart_ || r.strays < strays) {
+        again.push_back(r.block);
+        return true;
       }
-    }
+      return false;
+    });
     if (engine_.trace().eventsEnabled()) {
       engine_.trace().event("leitura repetida para conferir " + std::to_string(again.size()) +
                             " blocos");
     }
-    ok = readBlocks(address, again);
+    ok = readBlocks(again, true);
     ok = ok && inStep();
     if (!ok && failures_ < kMaxFailures) {
       failures_ = kMaxFailures;
     }
+  }
+  if (ok) {
+    // The rest stay in doubt for a minute: a later stray may still show one was taken for
+    // another block's answer (a one-block pass ends before the answer it displaced comes).
+    takenReads_.insert(takenReads_.end(), unconfirmedReads_.begin(), unconfirmedReads_.end());
+    ok = readDoubted();
   }
   if (!ok) {
     failed(texts::kReadFailed);
@@ -105,31 +117,82 @@ bool BlockTransfers::ReadBlock(std::uint16_t address, std::int32_t length) {
   return ok;
 }
 
-bool BlockTransfers::readBlocks(std::uint16_t address,
-                                const std::optional<std::vector<std::int32_t>>& only) {
+bool BlockTransfers::readDoubted() {
+  for (;;) {
+    const std::int64_t strays = engine_.strayPackets();
+    const std::int64_t now = engine_.tickCount();
+    const std::uint32_t session = engine_.session().SessionSerial;
+    std::vector<PlannedBlock> doubted;
+    std::erase_if(takenReads_, [&](const TakenRead& r) {
+      if (r.session != session || now - r.tick > LinkEngine::kLatestAnswerTicks) {
+        return true;  // its displaced answer would have come by now
+      }
+      if (r.strays < strays) {
+        doubted.push_back(r.block);
+        return true;
+      }
+      return false;
+    });
+    if (doubted.empty()) {
+      return true;
+    }
+    if (engine_.trace().eventsEnabled()) {
+      engine_.trace().event("leitura repetida para conferir " + std::to_string(doubted.size()) +
+                            " blocos de leituras anteriores");
+    }
+    // Reading them may bring strays of its own: then the blocks taken since are in doubt too.
+    const bool ok = readBlocks(doubted, true);
+    for (const PlannedBlock& b : doubted) {
+      readsAgain_.push_back({b, ok});
+    }
+    if (!ok) {
+      failures_ = kMaxFailures;
+      return false;
+    }
+  }
+}
+
+bool BlockTransfers::proveReads() {
+  if (takenReads_.empty()) {
+    return true;
+  }
+  while (ReadBusy || WriteBusy) {
+    engine_.pump().waitForEvents();
+  }
+  ReadBusy = true;
+  if (!engine_.session().TcpConnected) {
+    // (On TCP the ping that proved the last pass has shown what was queued behind its answer.)
+    engine_.awaitWhatFollowsTheAnswer(true);
+  }
+  const bool ok = readDoubted();
+  if (!ok) {
+    failed(texts::kReadFailed);
+  }
+  ReadBusy = false;
+  return ok;
+}
+
+bool BlockTransfers::readBlocks(std::span<const PlannedBlock> blocks, bool verify) {
   auto& link = engine_.link();
-  const bool verify = only.has_value();
   // Events of the line while blocks were taken without confirmation: then the pass may not
   // have kept step with the panel.
   eventsAtStart_ = engine_.strayPackets();
   noteProbeAnswers();
-  std::size_t position = 0;  // in `only`
-  const auto blocks = verify ? static_cast<std::int32_t>(only->size()) : plan_.BlockCount;
-  std::int32_t i = 0;
+  std::size_t position = 0;
   std::optional<Bytes> candidate;  // read after a line event, waiting for a second read to agree
   // The candidate came from a read of this pass whose answer repeated no known owed one.
   bool candidateRead = false;
   bool candidateAlone = true;   // no other packet that may have been its answer came with it
   std::uint8_t namedAbove = 0;  // the count of the block's last naming read that failed
-  while (static_cast<std::int32_t>(position) < blocks && failures_ < kMaxFailures) {
+  while (position < blocks.size() && failures_ < kMaxFailures) {
     if (engine_.transferCancelRequested()) {
       failures_ = kMaxFailures;
       break;
     }
-    i = verify ? (*only)[position] : static_cast<std::int32_t>(position);
     const std::int32_t saved = link.ProgressBytes;
-    const auto blockAddress = static_cast<std::uint16_t>(address + i * plan_.BlockSize);
-    const auto n = static_cast<std::uint8_t>(plan_.lengthOf(i));
+    const PlannedBlock& block = blocks[position];
+    const std::uint16_t blockAddress = block.address;
+    const auto n = static_cast<std::uint8_t>(block.length);
     if (engine_.quietLineNeeded() && engine_.lineSilent()) {
       engine_.waitForQuietLine();  // silent already: returns at once
     }
@@ -219,7 +282,8 @@ bool BlockTransfers::readBlocks(std::uint16_t address,
       }
     } else if (!verify) {
       unconfirmedBlocks_ = true;
-      unconfirmedReads_.emplace_back(i, engine_.strayPackets());
+      unconfirmedReads_.push_back(
+          {block, engine_.strayPackets(), engine_.tickCount(), engine_.session().SessionSerial});
     }
     store(blockAddress, data);
     candidate.reset();
@@ -449,6 +513,8 @@ bool BlockTransfers::writeBlocks(std::uint16_t address, std::uint8_t code, bool 
 }
 
 void BlockTransfers::BeginTransfer() {
+  takenReads_.clear();
+  readsAgain_.clear();
   engine_.link().ProgressBytes = 0;
   engine_.transferStarted();
   engine_.setCallPanelEnabled(false);
@@ -479,6 +545,8 @@ void BlockTransfers::EndTransfer() {
     engine_.setVisible(Control::OnlineTab, true);
   }
   engine_.repaintStatusBar();
+  takenReads_.clear();
+  readsAgain_.clear();
   engine_.transferEnded();
 }
 
@@ -489,7 +557,7 @@ bool BlockTransfers::run(std::int32_t progressTotal, Steps steps) {
   }
   BeginTransfer();
   engine_.counters().ProgressTotal = progressTotal;
-  const bool ok = steps();
+  const bool ok = steps() && proveReads();
   EndTransfer();
   engine_.closeAfterTransfer();
   return ok;
@@ -536,7 +604,8 @@ bool BlockTransfers::EventsDownloadExecute() {
     const bool ring = planned_.download(ringRange, std::nullopt);
     // The byte at 1021 is read in any case; the list is shown only when both
     // parts arrived, so a half-read ring never passes for the panel's.
-    const bool index = ReadBlock(1021, 1);
+    const MemoryRange indexRange[] = {{1021, 1}};
+    const bool index = planned_.download(indexRange, std::nullopt);
     return ring && index;
   });
   if (ok) {

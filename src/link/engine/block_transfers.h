@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "image/config_image.h"
 #include "link/engine/block_plan.h"
 #include "link/engine/link_engine.h"
+#include "link/engine/planned_blocks.h"
 #include "link/engine/planned_transfers.h"
 #include "link/engine/transfer_hooks.h"
 
@@ -57,6 +59,21 @@ class BlockTransfers {
   // The transfer commands move their ranges block by block through this.
   PlannedTransfers& planned() { return planned_; }
 
+  // Ends a run of reads (the last ReadBlock of a transfer): on the modem line waits a moment
+  // for what follows the last answer, also on a line that has sent nothing extra yet (no later
+  // read would show the answer a copy displaced), and reads again the blocks left in doubt.
+  // False, with the failure notice, when one of them could not be read.
+  bool proveReads();
+  // A block of an earlier ReadBlock read again by a later one or by proveReads: the mirror
+  // holds what the panel answered, or, when `read` is false, the block is in doubt (its read
+  // failed, and so did the ReadBlock).
+  struct ReadAgain {
+    PlannedBlock block;
+    bool read = false;
+  };
+  // Those since the last call, oldest first.
+  std::vector<ReadAgain> takeReadsAgain() { return std::exchange(readsAgain_, {}); }
+
   // The status text ReadBlock and WriteBlock show while they run; empty: their own.
   void setActivityText(std::string text) { activityText_ = std::move(text); }
   // Off: a failing ReadBlock or WriteBlock leaves the notice to its caller.
@@ -71,10 +88,13 @@ class BlockTransfers {
  private:
   bool inRange(std::uint16_t address, std::int32_t length, std::int32_t extra) const;
   void failed(std::string_view notice);
-  // One pass over the planned blocks, or over `only` of them: then each block must agree with
-  // the mirror's copy from the first pass or be confirmed (by a read that names it, or by two
-  // reads that agree).
-  bool readBlocks(std::uint16_t address, const std::optional<std::vector<std::int32_t>>& only);
+  // One pass over the blocks; with `verify` each block must agree with the mirror's copy from
+  // an earlier pass or be confirmed (by a read that names it, or by two reads that agree).
+  bool readBlocks(std::span<const PlannedBlock> blocks, bool verify);
+  // Reads again, confirmed, the blocks of earlier reads taken on a single read before a stray
+  // packet the line sent within the minute since (the stray may be the answer a copy of
+  // another block's took the place of). False when one could not be read.
+  bool readDoubted();
   // One pass of block writes; strict writes each block from a quiet line.
   bool writeBlocks(std::uint16_t address, std::uint8_t code, bool strict);
   // Packets discarded that may have been an answer: not a copy right behind its answer, not
@@ -120,8 +140,18 @@ class BlockTransfers {
   void noteProbeAnswers();
   std::optional<Bytes> probeRequest() const;
   bool unconfirmedBlocks_ = false;  // blocks taken on a single read, in this pass
-  // Of a read's first pass: those blocks, with the count of stray packets when each was taken.
-  std::vector<std::pair<std::int32_t, std::int64_t>> unconfirmedReads_;
+  // A block taken on a single read, with the count of stray packets then.
+  struct TakenRead {
+    PlannedBlock block;
+    std::int64_t strays = 0;
+    std::int64_t tick = 0;
+    std::uint32_t session = 0;
+  };
+  std::vector<TakenRead> unconfirmedReads_;  // of a ReadBlock's first pass
+  // Of the ReadBlocks of this transfer (or of the last minute outside one), kept for the
+  // minute in which an answer they displaced may still come.
+  std::vector<TakenRead> takenReads_;
+  std::vector<ReadAgain> readsAgain_;
   bool ReadBusy = false;
   bool WriteBusy = false;
 };

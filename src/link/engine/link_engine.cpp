@@ -34,7 +34,7 @@ constexpr std::int64_t kTxWatchStepMs = 20;
 constexpr std::int32_t kLateAnswerTicks = 20;
 // The answers of block reads that timed out are watched for this long (a minute), at most
 // this many at a time.
-constexpr std::int64_t kOwedTicks = 600;
+constexpr std::int64_t kOwedTicks = LinkEngine::kLatestAnswerTicks;
 constexpr std::size_t kMaxOwedAnswers = 8;
 // On a line that repeats answers, the silence after an answer that shows no copy of it is on
 // its way: the copies' largest lag seen so far, twice, and this.
@@ -877,9 +877,9 @@ bool LinkEngine::awaitAnswerCopy(bool whole) {
   }
 }
 
-void LinkEngine::awaitWhatFollowsTheAnswer() {
+void LinkEngine::awaitWhatFollowsTheAnswer(bool evenOnACleanLine) {
   // (Not the stray count: the login's answer, a letter, counts as one on every call.)
-  if (!duplicatingLine_ && discardedReplies_ == 0 && lineEvents_ == 0) {
+  if (!evenOnACleanLine && !duplicatingLine_ && discardedReplies_ == 0 && lineEvents_ == 0) {
     return;
   }
   // A packet queued behind the answer begins within a byte or two of its end; one that has

@@ -209,8 +209,10 @@ class LinkEngine {
   // On a line that has sent a packet besides the answers asked for (a copy, a stray, a late
   // answer), the end of a pass waits a moment for what follows the last answer: when an extra
   // packet was taken for it, the answer it displaced comes right behind, and is judged then
-  // (a stray), not in the next pass after the block was stored. A clean line never waits.
-  void awaitWhatFollowsTheAnswer();
+  // (a stray), not in the next pass after the block was stored. A clean line never waits,
+  // unless `evenOnACleanLine` (the end of a transfer: no later pass sees the first extra packet
+  // of a call).
+  void awaitWhatFollowsTheAnswer(bool evenOnACleanLine = false);
 
   // --- state ----------------------------------------------------------------
   LinkState& link() { return link_; }
@@ -249,6 +251,8 @@ class LinkEngine {
   // A reply wait never outlasts its time-out by more than this many ticks, even
   // when bytes keep coming without a valid reply (line noise, a flooding peer).
   static constexpr std::int32_t kMaxReplyExtraTicks = 300;
+  // The latest an answer comes after its request, as this link assumes: a minute.
+  static constexpr std::int64_t kLatestAnswerTicks = 600;
 
  private:
   struct SerialEvents final : TransportListener {

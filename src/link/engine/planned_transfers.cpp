@@ -81,13 +81,38 @@ void PlannedTransfers::restoreMirror(const PlannedBlock& block,
 
 bool PlannedTransfers::readBlock(const PlannedBlock& block, PanelMemoryRecord& got) {
   known();
-  if (!blocks_.ReadBlock(block.address, block.length)) {
+  const bool read = blocks_.ReadBlock(block.address, block.length);
+  takeReadsAgain(&got);
+  if (!read) {
     return false;
   }
   const auto bytes = mirrorBytes(block);
   got.store(block.address, bytes);
   known_.store(block.address, bytes);
   return true;
+}
+
+void PlannedTransfers::takeReadsAgain(PanelMemoryRecord* got) {
+  for (const auto& [block, read] : blocks_.takeReadsAgain()) {
+    if (read) {
+      const auto bytes = mirrorBytes(block);
+      known_.store(block.address, bytes);
+      if (got) {
+        got->store(block.address, bytes);
+      }
+    } else {
+      known_.forget(block.address, static_cast<std::size_t>(block.length));
+      if (got) {
+        got->forget(block.address, static_cast<std::size_t>(block.length));
+      }
+    }
+  }
+}
+
+bool PlannedTransfers::proveReads(PanelMemoryRecord* got) {
+  const bool proven = blocks_.proveReads();
+  takeReadsAgain(got);
+  return proven;
 }
 
 std::string PlannedTransfers::currentPanelKey() const {
@@ -135,13 +160,15 @@ bool PlannedTransfers::download(std::span<const MemoryRange> ranges,
     // Nothing to keep from a failure: each range in one go, known once it arrived whole.
     for (const MemoryRange& r : ranges) {
       known();
-      if (!blocks_.ReadBlock(r.address, r.length)) {
+      const bool read = blocks_.ReadBlock(r.address, r.length);
+      takeReadsAgain(nullptr);
+      if (!read) {
         return false;
       }
       const PlannedBlock whole{r.address, r.length};
       known_.store(r.address, mirrorBytes(whole));
     }
-    return true;
+    return proveReads(nullptr);
   }
   // Block by block, so that what a dropped call received is known.
   const auto blocks = plannedBlocks(ranges, engine_.session().TcpConnected);
@@ -180,9 +207,10 @@ bool PlannedTransfers::download(std::span<const MemoryRange> ranges,
         return keep();
       }
     }
-    if (resumable) {
-      dropInterrupted(*resumable);
+    if (!proveReads(&got)) {
+      return keep();
     }
+    dropInterrupted(*resumable);
     return true;
   }
 
@@ -207,13 +235,13 @@ bool PlannedTransfers::download(std::span<const MemoryRange> ranges,
   // The check block: read again, it must hold what the first attempt read.
   const PlannedBlock& first = blocks.front();
   const auto before = mirrorBytes(first);
-  PanelMemoryRecord check;
-  if (!readBlock(first, check)) {
+  if (!readBlock(first, got)) {
     return keep();
   }
   if (mirrorBytes(first) != before) {
     lastResume_->reprogrammed = true;
-    got = check;
+    got.clear();
+    got.store(first.address, mirrorBytes(first));
     engine_.counters().ProgressTotal = estimate + [&] {
       std::int32_t all = 0;
       for (const PlannedBlock& b : blocks) {
@@ -226,6 +254,9 @@ bool PlannedTransfers::download(std::span<const MemoryRange> ranges,
         return keep();
       }
     }
+  }
+  if (!proveReads(&got)) {
+    return keep();
   }
   dropInterrupted(*resumable);
   return true;
@@ -289,40 +320,79 @@ bool PlannedTransfers::upload(std::span<const MemoryRange> ranges,
     ++report_.sent;
   }
 
-  // Read back every written block; the mirror keeps what was sent.
-  std::vector<PlannedBlock> verified;
-  std::vector<PlannedBlock> differing;
+  // Read back every written block; the mirror keeps what was sent. A later read may read an
+  // earlier block again (its first read left in doubt by a stray): its check is redone.
+  enum class Check : std::uint8_t { Pending, Verified, Differing, Unverified };
+  std::vector<Check> checks(toSend.size(), Check::Pending);
+  auto check = [&](std::size_t j, bool read) {
+    const PlannedBlock& b = toSend[j];
+    const auto panelBytes = mirrorBytes(b);
+    restoreMirror(b, sentBytes[j]);
+    if (!read) {
+      known_.forget(b.address, static_cast<std::size_t>(b.length));
+      checks[j] = Check::Unverified;
+      return;
+    }
+    known_.store(b.address, panelBytes);
+    checks[j] = panelBytes == sentBytes[j] ? Check::Verified : Check::Differing;
+  };
+  auto checkReadsAgain = [&] {
+    for (const auto& [block, read] : blocks_.takeReadsAgain()) {
+      for (std::size_t k = 0; k < toSend.size(); ++k) {
+        if (toSend[k] == block && checks[k] != Check::Pending) {
+          check(k, read);
+        }
+      }
+    }
+  };
+  auto withCheck = [&](Check c) {
+    std::vector<PlannedBlock> out;
+    for (std::size_t k = 0; k < toSend.size(); ++k) {
+      if (checks[k] == c) {
+        out.push_back(toSend[k]);
+      }
+    }
+    return out;
+  };
+  auto readBackFailed = [&] {
+    const auto verified = withCheck(Check::Verified);
+    const auto differing = withCheck(Check::Differing);
+    auto unverified = withCheck(Check::Unverified);
+    const auto pending = withCheck(Check::Pending);
+    unverified.insert(unverified.end(), pending.begin(), pending.end());
+    std::string notice(texts::kWriteFailed);
+    if (!verified.empty()) {
+      notice += "\n" + std::string(texts::kBlocksVerified) + blockList(verified);
+    }
+    if (!differing.empty()) {
+      notice += "\n" +
+                std::string(differing.size() == 1 ? texts::kBlockNotConfirmed
+                                                  : texts::kBlocksNotConfirmed) +
+                blockList(differing);
+    }
+    notice += "\n" + std::string(texts::kBlocksUnverified) + blockList(unverified);
+    report_.verified = static_cast<int>(verified.size());
+    uploadFailed(notice);
+    return false;
+  };
   for (std::size_t j = 0; j < sentBytes.size(); ++j) {
     const PlannedBlock& b = toSend[j];
     blocks_.setActivityText(
         countText(texts::kCheckingBlock, static_cast<int>(j) + 1, m, texts::kBlocks));
     const bool read = blocks_.ReadBlock(b.address, b.length);
-    const auto panelBytes = mirrorBytes(b);
-    restoreMirror(b, sentBytes[j]);
+    check(j, read);
+    checkReadsAgain();
     if (!read) {
-      const auto unread = std::span(toSend).subspan(j, sentBytes.size() - j);
-      std::string notice(texts::kWriteFailed);
-      if (!verified.empty()) {
-        notice += "\n" + std::string(texts::kBlocksVerified) + blockList(verified);
-      }
-      if (!differing.empty()) {
-        notice += "\n" +
-                  std::string(differing.size() == 1 ? texts::kBlockNotConfirmed
-                                                    : texts::kBlocksNotConfirmed) +
-                  blockList(differing);
-      }
-      notice += "\n" + std::string(texts::kBlocksUnverified) + blockList(unread);
-      uploadFailed(notice);
-      return false;
-    }
-    known_.store(b.address, panelBytes);
-    if (panelBytes == sentBytes[j]) {
-      verified.push_back(b);
-      ++report_.verified;
-    } else {
-      differing.push_back(b);
+      return readBackFailed();
     }
   }
+  const bool proven = blocks_.proveReads();
+  checkReadsAgain();
+  if (!proven) {
+    return readBackFailed();
+  }
+  const auto differing = withCheck(Check::Differing);
+  report_.verified = static_cast<int>(withCheck(Check::Verified).size());
   blocks_.setActivityText({});
   blocks_.setFailureNotices(true);
   if (!differing.empty()) {

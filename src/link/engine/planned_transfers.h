@@ -84,6 +84,11 @@ class PlannedTransfers {
 
  private:
   bool readBlock(const PlannedBlock& block, PanelMemoryRecord& got);
+  // Brings the records up to the blocks read again since (BlockTransfers::takeReadsAgain): what
+  // the panel answered, or forgotten when left in doubt.
+  void takeReadsAgain(PanelMemoryRecord* got);
+  // BlockTransfers::proveReads, then takeReadsAgain.
+  bool proveReads(PanelMemoryRecord* got);
   std::vector<std::uint8_t> mirrorBytes(const PlannedBlock& block) const;
   void restoreMirror(const PlannedBlock& block, std::span<const std::uint8_t> bytes);
   std::string currentPanelKey() const;
