@@ -1193,4 +1193,37 @@ TEST(ReplyMatching, AReadBackThatTookACopyOfAnotherBlocksAnswerVerifiesNothing) 
   }
 }
 
+TEST(ReplyMatching, ACopyOfAnAnswerANamingReadTookIsNotStoredForAnotherBlock) {
+  // After a line event (an answer after the time-out) the first block is read with a count
+  // that names it; once the line is quiet again the next block is read plainly, and a copy of
+  // the first block's answer comes in the place of its own, which comes after the time-out.
+  TransferRig t(true);
+  t.rig.serial.bytesPerSecond = 30;
+  constexpr std::uint16_t n = 32;
+  std::optional<Bytes> first;
+  bool late = true;
+  t.answerBlockReads([&](const Bytes&, std::uint16_t address, Bytes reply) -> std::optional<Bytes> {
+    if (address == 4096 && std::exchange(late, false)) {
+      t.panel->send(reply, 2'000 + 500);
+      return std::nullopt;
+    }
+    if (address == 0) {
+      first = reply;
+    } else if (first) {
+      t.panel->send(*std::exchange(first, std::nullopt), 1);
+      t.panel->send(reply, 2'000 + 2'500);
+      return std::nullopt;
+    }
+    return reply;
+  });
+  ASSERT_TRUE(t.rig.transfers->ReadBlock(4096, 16));
+  t.rig.pump.runFor(8'000);
+  ASSERT_TRUE(t.rig.transfers->ReadBlock(0, n));
+  const bool ok = t.rig.transfers->ReadBlock(n, n);
+  EXPECT_TRUE(ok);  // recovered: the block is asked again with a count that names it
+  for (std::size_t a = n; ok && a < 2u * n; ++a) {
+    ASSERT_EQ(t.rig.image[a], t.memory.memory[a]) << a;
+  }
+}
+
 }  // namespace zelvox::test

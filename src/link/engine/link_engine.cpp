@@ -635,8 +635,10 @@ void LinkEngine::packetJudged(ReplyState statusBefore, bool stale, const Receive
       noteLineEvent();
       traceEvent("resposta igual à de um pedido anterior sem resposta: bloco a confirmar");
     }
-    if (!answerLength_ && sentCode_ == command::MemoryRead &&
-        repeatsAnotherBlocksAnswer(packet.bytes)) {
+    // Every block answer is kept for this, a naming read's too (it may come again as a copy in
+    // the place of a read that does not name its block); only the latter is doubted.
+    if (sentCode_ == command::MemoryRead && repeatsAnotherBlocksAnswer(packet.bytes) &&
+        !answerLength_) {
       ++strayPackets_;
       noteOwedAnswer();
       noteLineEvent();
