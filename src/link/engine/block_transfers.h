@@ -60,8 +60,9 @@ class BlockTransfers {
   PlannedTransfers& planned() { return planned_; }
 
   // Ends a run of reads (the last ReadBlock of a transfer): on the modem line waits a moment
-  // for what follows the last answer, also on a line that has sent nothing extra yet (no later
-  // read would show the answer a copy displaced), and reads again the blocks left in doubt.
+  // for what follows the last answer, also on a line that has sent nothing extra yet when an
+  // answer may have been a copy (no later read would show the answer it displaced), and reads
+  // again the blocks left in doubt.
   // False, with the failure notice, when one of them could not be read.
   bool proveReads();
   // A block of an earlier ReadBlock read again by a later one or by proveReads: the mirror

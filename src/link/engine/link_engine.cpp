@@ -822,12 +822,15 @@ bool LinkEngine::repeatsAnotherBlocksAnswer(ByteView packet) {
   while (!takenAnswers_.empty() && tickCount_ - takenAnswers_.front().tick > kOwedTicks) {
     takenAnswers_.pop_front();
   }
-  const bool repeats =
-      (extraPacketSeen_ || duplicatingLine_) &&
+  const bool equal =
       std::any_of(takenAnswers_.begin(), takenAnswers_.end(), [&](const TakenAnswer& a) {
         return a.address != address &&
                std::equal(packet.begin(), packet.end(), a.bytes.begin(), a.bytes.end());
       });
+  if (equal) {
+    repeatedAnswerTick_ = tickCount_;
+  }
+  const bool repeats = equal && (extraPacketSeen_ || duplicatingLine_);
   if (takenAnswers_.size() == kTakenAnswersKept) {
     takenAnswers_.pop_front();
   }
@@ -879,9 +882,12 @@ bool LinkEngine::awaitAnswerCopy(bool whole) {
   }
 }
 
-void LinkEngine::awaitWhatFollowsTheAnswer(bool evenOnACleanLine) {
-  // (Not the stray count: the login's answer, a letter, counts as one on every call.)
-  if (!evenOnACleanLine && !duplicatingLine_ && discardedReplies_ == 0 && lineEvents_ == 0) {
+void LinkEngine::awaitWhatFollowsTheAnswer(bool lastRead) {
+  // (Not the stray count: the login's answer, a letter, counts as one on every call.) On a
+  // clean line only a copy of an earlier answer can have been taken for another: at the last
+  // read of a transfer, an answer of the last minute with another block's bytes may have been.
+  const bool copyTakenMaybe = lastRead && tickCount_ - repeatedAnswerTick_ <= kOwedTicks;
+  if (!copyTakenMaybe && !duplicatingLine_ && discardedReplies_ == 0 && lineEvents_ == 0) {
     return;
   }
   // A packet queued behind the answer begins within a byte or two of its end; one that has
@@ -1260,6 +1266,7 @@ void LinkEngine::openSession() {
   uncopied_.clear();
   extraPacketSeen_ = false;
   takenAnswers_.clear();
+  repeatedAnswerTick_ = kNeverTick;
 
   counters_.ReplyTimeoutTicks = 20;
   session_.CancelRequested = false;

@@ -210,9 +210,9 @@ class LinkEngine {
   // answer), the end of a pass waits a moment for what follows the last answer: when an extra
   // packet was taken for it, the answer it displaced comes right behind, and is judged then
   // (a stray), not in the next pass after the block was stored. A clean line never waits,
-  // unless `evenOnACleanLine` (the end of a transfer: no later pass sees the first extra packet
-  // of a call).
-  void awaitWhatFollowsTheAnswer(bool evenOnACleanLine = false);
+  // unless at the `lastRead` of a transfer (no later read sees the first extra packet of a
+  // call) an answer of the last minute had another block's bytes.
+  void awaitWhatFollowsTheAnswer(bool lastRead = false);
 
   // --- state ----------------------------------------------------------------
   LinkState& link() { return link_; }
@@ -431,6 +431,9 @@ class LinkEngine {
     std::int64_t tick = 0;
   };
   std::deque<TakenAnswer> takenAnswers_;  // the last minute's block answers, oldest first
+  // When a block answer last had the bytes of another block's answer of the last minute.
+  static constexpr std::int64_t kNeverTick = -(std::int64_t{1} << 40);
+  std::int64_t repeatedAnswerTick_ = kNeverTick;
   bool extraPacketSeen_ = false;          // this call's line has sent a packet besides the answers
   bool quietNeeded_ = false;
   bool confirmNeeded_ = false;
