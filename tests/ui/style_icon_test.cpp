@@ -80,6 +80,20 @@ TEST_P(StyleIcon, GivesThePixmapsOfTheStylesOwnIcon) {
 // Fusion reads its image files; other styles give their own icon unchanged.
 INSTANTIATE_TEST_SUITE_P(Styles, StyleIcon, ::testing::Values("Fusion", "Windows"));
 
+// An icon made on first use outlives the style it was asked of: the application's style
+// makes it then.
+TEST(StyleIcon, MadeAfterItsStyleIsGoneComesFromTheApplicationsStyle) {
+  std::unique_ptr<QStyle> style(QStyleFactory::create(QStringLiteral("Fusion")));
+  ASSERT_TRUE(style);
+  for (QStyle::StandardPixmap which : {QStyle::SP_DriveNetIcon, QStyle::SP_MessageBoxInformation}) {
+    const QIcon icon = styleIcon(*style, which);
+    style.reset();
+    const QIcon own = QApplication::style()->standardIcon(which);
+    EXPECT_TRUE(icon.pixmap(24).toImage() == own.pixmap(24).toImage()) << which;
+    style.reset(QStyleFactory::create(QStringLiteral("Fusion")));
+  }
+}
+
 // The window icon parses the product picture on first use, and gives its pixmaps then.
 TEST(ProductIcon, GivesThePixmapsOfThePictureReadAtOnce) {
   registerUiResources();
