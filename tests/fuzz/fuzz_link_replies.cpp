@@ -5,11 +5,10 @@
 // the time-out, held back until some later request, corrupted, split, merged with a packet
 // nobody asked for, and interleaved with such packets (at a high rate on some inputs); a write
 // request may be lost before the panel takes it, and half of the panels answer every write
-// alike. Two harsher shapes are switched on from the environment (see FuzzPanel): several
-// answers held at once and released in any order, and strays that are copies of recent
-// answers of other requests. Whatever happens, a download that reports success has stored
-// exactly the panel's memory, and an upload that reports success has left the panel's memory
-// equal to the image sent.
+// alike; up to four answers are held at once and released in any order, and on half of the
+// lines strays are copies of recent answers of other requests. Whatever happens, a download that
+// reports success has stored exactly the panel's memory, and an upload that reports success has
+// left the panel's memory equal to the image sent.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -78,6 +77,10 @@ class FuzzPanel {
   // Requests after which one stray copy of a recent answer follows each answer (0: none);
   // only while the input lasts.
   int strayEvery = 0;
+  // Strays that are copies of recent answers of other requests, not only ping answers.
+  bool otherAnswers = false;
+  // Answers held back at once (case 9), released in any order.
+  std::size_t mostHeld = 1;
 
  private:
   static constexpr int kCases = 16;
@@ -170,7 +173,7 @@ class FuzzPanel {
     while (!recent_.empty() && pump_.nowMs() - recent_.front().atMs > kLongestHoldMs) {
       recent_.pop_front();
     }
-    if (recent_.empty() || !otherAnswers_) {
+    if (recent_.empty() || !otherAnswers) {
       return framed(fakes::replyPacket(0x90));
     }
     return recent_[static_cast<std::size_t>(pick) % recent_.size()].wire;
@@ -303,7 +306,7 @@ class FuzzPanel {
         send(wire, kAnswerMs + 10 * d);
         return;
       case 9:  // held back until one to eight requests later, however long that takes
-        if (held_.size() < mostHeld_) {
+        if (held_.size() < mostHeld) {
           held_.push_back({wire, 1 + static_cast<int>(d % 8), pump_.nowMs()});
           return;
         }
@@ -367,17 +370,6 @@ class FuzzPanel {
   std::int64_t lateUntilMs_ = 0;     // when the last answer that comes late is through
   std::int64_t requests_ = 0;
   bool traced_ = std::getenv("ZELVOX_FUZZ_TRACE") != nullptr;
-  // Strays that are copies of recent answers of other requests: with ZELVOX_FUZZ_OTHER_ANSWERS
-  // set (the link does not yet tell two reads that both took such a copy first from two that
-  // took the answer).
-  bool otherAnswers_ = std::getenv("ZELVOX_FUZZ_OTHER_ANSWERS") != nullptr;
-  // Answers held at once: one, or with ZELVOX_FUZZ_HELD=N up to N (the link keeps one owed
-  // answer per request, so that two late answers of one block read twice can pass for two
-  // agreeing reads of another).
-  std::size_t mostHeld_ = [] {
-    const char* n = std::getenv("ZELVOX_FUZZ_HELD");
-    return n != nullptr ? std::max<std::size_t>(1, std::strtoul(n, nullptr, 10)) : 1;
-  }();
 };
 
 // With ZELVOX_FUZZ_TRACE set, the link's events and what the panel does with each request go to
@@ -436,6 +428,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   panel.strayEvery = strays % 4 == 0 ? 1 + strays / 4 % 3 : 0;
   // Half of the panels answer every write alike (no address echoed).
   panel.firmware = script.next() % 2 ? 0x15 : 0x16;
+  // Half of the lines repeat answers of other requests as strays; up to four answers are held
+  // at once. The environment can force both (ZELVOX_FUZZ_OTHER_ANSWERS=1, ZELVOX_FUZZ_HELD=N)
+  // to search one shape.
+  const std::uint8_t shape = script.next();
+  panel.otherAnswers = std::getenv("ZELVOX_FUZZ_OTHER_ANSWERS") != nullptr || shape % 2 == 1;
+  const char* held = std::getenv("ZELVOX_FUZZ_HELD");
+  panel.mostHeld = held != nullptr ? std::max<std::size_t>(1, std::strtoul(held, nullptr, 10))
+                                   : 1 + shape / 2 % 4;
   link::LinkSettings settings;
   settings.modemDisabled = modem ? "0" : "1";
   settings.portName = "COM1";

@@ -117,7 +117,7 @@ TEST(ReplyMatching, PingAnswersNobodyAskedForHoldUpNoRequest) {
   struct Case {
     const char* name;
     bool modem;
-    int count;  // ping answers sent unasked
+    int count;           // ping answers sent unasked
     std::int64_t gapMs;  // 0: all at once, behind one answer (the panel's output holds them)
     // They follow the answer of the ping that proves the first pass (the first of them looks
     // like its copy), not a block's answer.
@@ -472,9 +472,10 @@ TEST(ReplyMatching, ALineThatRepeatsEveryAnswerPromptlyCostsNoQuietWaitAndNoSeco
     t.panel->answer = [&](const Bytes& r) -> std::optional<Bytes> {
       if (const auto reply = t.memory.answer(r)) {
         sendTwice(t, *reply, c.lagMs);
-        copiesMs += c.lagMs + (c.modem ? static_cast<std::int64_t>(
-                                             link::frameSerial(*reply).size() * 1000 / 30 + 1)
-                                       : 0);
+        copiesMs +=
+            c.lagMs +
+            (c.modem ? static_cast<std::int64_t>(link::frameSerial(*reply).size() * 1000 / 30 + 1)
+                     : 0);
       }
       return std::nullopt;
     };
@@ -497,8 +498,7 @@ TEST(ReplyMatching, ALineThatRepeatsEveryAnswerPromptlyCostsNoQuietWaitAndNoSeco
     EXPECT_GE(t.rig.e().promptCopies(), static_cast<std::int64_t>(t.memory.reads.size()) - 1);
     EXPECT_EQ(cost.lineEvents, 0);
     EXPECT_EQ(cost.strayPackets, 0);
-    EXPECT_LE(cost.ms,
-              cleanMs + copiesMs + static_cast<std::int64_t>(t.memory.reads.size()) * 150);
+    EXPECT_LE(cost.ms, cleanMs + copiesMs + static_cast<std::int64_t>(t.memory.reads.size()) * 150);
   }
 }
 
@@ -644,10 +644,10 @@ TEST(ReplyMatching, OnALineThatRepeatsAnswersACopyThatLagsIsNotAnAnswer) {
     const char* name;
     bool modem;
     std::uint16_t length;
-    int copied;       // answers before this one come with their copy right behind
-    int lagging;      // this block's copy lags
+    int copied;   // answers before this one come with their copy right behind
+    int lagging;  // this block's copy lags
     std::int64_t lagMs;
-    int lost;         // this block's answer is lost
+    int lost;  // this block's answer is lost
   };
   const Case cases[] = {
       {"tcp: behind the next answer", false, 699, 99, 1, 1'000, 2},
@@ -834,8 +834,8 @@ TEST(ReplyMatching, OnALineThatRepeatsAnswersALaggingAcknowledgementIsNotTheNext
   // lagging copy looks like that write's acknowledgement; it must not pass for one.
   for (const std::uint8_t firmware : {std::uint8_t{0x10}, std::uint8_t{0x16}}) {
     for (const bool modem : {false, true}) {
-      SCOPED_TRACE(testing::Message() << (modem ? "modem" : "tcp") << ", firmware "
-                                      << int{firmware});
+      SCOPED_TRACE(testing::Message()
+                   << (modem ? "modem" : "tcp") << ", firmware " << int{firmware});
       TransferRig t(modem);
       t.memory.firmware = firmware;
       t.rig.e().SetPanelIdentity(0x10, firmware);

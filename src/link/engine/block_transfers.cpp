@@ -75,7 +75,8 @@ bool BlockTransfers::ReadBlock(std::uint16_t address, std::int32_t length) {
   plan_ = PlanBlocks(length, engine_.session().TcpConnected);
   std::vector<PlannedBlock> blocks;
   for (std::int32_t i = 0; i < plan_.BlockCount; ++i) {
-    blocks.push_back({static_cast<std::uint16_t>(address + i * plan_.BlockSize), plan_.lengthOf(i)});
+    blocks.push_back(
+        {static_cast<std::uint16_t>(address + i * plan_.BlockSize), plan_.lengthOf(i)});
   }
   // A second pass reads blocks again, each accepted only when it agrees with the first pass or
   // is confirmed: it runs when the first pass cannot be shown to have kept step.
