@@ -1151,6 +1151,39 @@ TEST(ReplyMatching, ACopyOfAnotherBlocksAnswerTakenInADownloadReadBlockByBlockIs
   }
 }
 
+TEST(ReplyMatching, ABlockLeftInDoubtByADownloadThatFailsIsNeitherKnownNorKeptForResuming) {
+  // As above, the second block takes a copy of the first one's answer, its own right behind;
+  // then the third block is never answered and the download fails before anything reads the
+  // second again. What the session knows of the panel, and what a resumed download would keep,
+  // must not hold the copy's bytes for it (an upload of only the changed blocks would skip it,
+  // a resumed download would not read it).
+  TransferRig t(true);
+  t.rig.serial.bytesPerSecond = 30;
+  constexpr std::uint16_t n = 32;
+  std::optional<Bytes> first;
+  t.answerBlockReads([&](const Bytes&, std::uint16_t address, Bytes reply) -> std::optional<Bytes> {
+    if (address == 0) {
+      first = reply;
+    } else if (address == n && first) {
+      t.panel->send(*std::exchange(first, std::nullopt), 1);
+      t.panel->send(reply, 0);
+      return std::nullopt;
+    } else if (address == 2 * n) {
+      return std::nullopt;
+    }
+    return reply;
+  });
+  const link::MemoryRange range[] = {{0, 4 * n}};
+  auto& planned = t.rig.transfers->planned();
+  EXPECT_FALSE(planned.download(range, link::DownloadKind::Configuration));
+  ASSERT_TRUE(t.rig.e().session().Connected);
+  // (Both blocks were taken before the stray: neither is vouched for.)
+  EXPECT_FALSE(planned.known().knows({n, n}));
+  for (const auto& kept : planned.interruptedDownloads()) {
+    EXPECT_FALSE(kept.received.knows({n, n}));
+  }
+}
+
 TEST(ReplyMatching, AReadBackThatTookACopyOfAnotherBlocksAnswerVerifiesNothing) {
   // Two blocks are sent with the same bytes; the panel acknowledges the second write but keeps
   // its old bytes. The second block's read-back is answered first by a copy of the first one's

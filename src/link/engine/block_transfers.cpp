@@ -112,28 +112,41 @@ bool BlockTransfers::ReadBlock(std::uint16_t address, std::int32_t length) {
     ok = readDoubted();
   }
   if (!ok) {
+    // The blocks of earlier reads a stray has put in doubt stay in doubt: not read again.
+    leaveDoubted();
     failed(texts::kReadFailed);
   }
   ReadBusy = false;
   return ok;
 }
 
+std::vector<PlannedBlock> BlockTransfers::takeDoubted() {
+  const std::int64_t strays = engine_.strayPackets();
+  const std::int64_t now = engine_.tickCount();
+  const std::uint32_t session = engine_.session().SessionSerial;
+  std::vector<PlannedBlock> doubted;
+  std::erase_if(takenReads_, [&](const TakenRead& r) {
+    if (r.session != session || now - r.tick > LinkEngine::kLatestAnswerTicks) {
+      return true;  // its displaced answer would have come by now
+    }
+    if (r.strays < strays) {
+      doubted.push_back(r.block);
+      return true;
+    }
+    return false;
+  });
+  return doubted;
+}
+
+void BlockTransfers::leaveDoubted() {
+  for (const PlannedBlock& b : takeDoubted()) {
+    readsAgain_.push_back({b, false});
+  }
+}
+
 bool BlockTransfers::readDoubted() {
   for (;;) {
-    const std::int64_t strays = engine_.strayPackets();
-    const std::int64_t now = engine_.tickCount();
-    const std::uint32_t session = engine_.session().SessionSerial;
-    std::vector<PlannedBlock> doubted;
-    std::erase_if(takenReads_, [&](const TakenRead& r) {
-      if (r.session != session || now - r.tick > LinkEngine::kLatestAnswerTicks) {
-        return true;  // its displaced answer would have come by now
-      }
-      if (r.strays < strays) {
-        doubted.push_back(r.block);
-        return true;
-      }
-      return false;
-    });
+    const std::vector<PlannedBlock> doubted = takeDoubted();
     if (doubted.empty()) {
       return true;
     }
@@ -167,6 +180,7 @@ bool BlockTransfers::proveReads() {
   }
   const bool ok = readDoubted();
   if (!ok) {
+    leaveDoubted();
     failed(texts::kReadFailed);
   }
   ReadBusy = false;

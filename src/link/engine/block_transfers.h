@@ -96,6 +96,10 @@ class BlockTransfers {
   // packet the line sent within the minute since (the stray may be the answer a copy of
   // another block's took the place of). False when one could not be read.
   bool readDoubted();
+  // Takes out of takenReads_ the blocks a stray has put in doubt (and those too old to be).
+  std::vector<PlannedBlock> takeDoubted();
+  // After a failed read: those blocks are told as left in doubt (takeReadsAgain).
+  void leaveDoubted();
   // One pass of block writes; strict writes each block from a quiet line.
   bool writeBlocks(std::uint16_t address, std::uint8_t code, bool strict);
   // Packets discarded that may have been an answer: not a copy right behind its answer, not
