@@ -1119,13 +1119,21 @@ TEST(ReplyMatching, ACopyOfAnotherBlocksAnswerTakenInADownloadReadBlockByBlockIs
   // first block's answer (same length), the block's own answer right behind it. A resumable
   // download reads block by block, so the block's pass has ended and the block is stored
   // before its own answer shows, as a stray of the next read or, for the last block, nowhere
-  // but in the wait at the download's end. Either way the block is read again.
+  // but in the wait at the download's end. Either way the block is read again (its bytes are
+  // not counted twice in the progress).
   for (const bool modem : {true, false}) {
+    const std::uint16_t n = modem ? 32 : 189;
+    const link::MemoryRange range[] = {{0, 4 * n}};
+    const std::int32_t clean = [&] {
+      TransferRig t(modem);
+      t.rig.serial.bytesPerSecond = modem ? 30 : 0;
+      EXPECT_TRUE(t.rig.transfers->planned().download(range, link::DownloadKind::Configuration));
+      return t.rig.e().link().ProgressBytes;
+    }();
     for (const int copied : {1, 3}) {
       SCOPED_TRACE(testing::Message() << (modem ? "modem" : "tcp") << ", read " << copied);
       TransferRig t(modem);
       t.rig.serial.bytesPerSecond = modem ? 30 : 0;
-      const std::uint16_t n = modem ? 32 : 189;
       std::optional<Bytes> first;
       int reads = 0;
       t.answerBlockReads([&](const Bytes&, std::uint16_t, Bytes reply) -> std::optional<Bytes> {
@@ -1139,10 +1147,11 @@ TEST(ReplyMatching, ACopyOfAnotherBlocksAnswerTakenInADownloadReadBlockByBlockIs
         }
         return reply;
       });
-      const link::MemoryRange range[] = {{0, 4 * n}};
       auto& planned = t.rig.transfers->planned();
       EXPECT_TRUE(planned.download(range, link::DownloadKind::Configuration));
       EXPECT_GT(t.rig.e().discardedReplies(), 0);  // the own answer came, and was not stored
+      // (Reads in two named halves carry a packet's few bytes more.)
+      EXPECT_LT(t.rig.e().link().ProgressBytes, clean + n);
       for (std::size_t a = 0; a < 4u * n; ++a) {
         ASSERT_EQ(t.rig.image[a], t.memory.memory[a]) << a;
         ASSERT_EQ(planned.known().at(a), t.memory.memory[a]) << a;

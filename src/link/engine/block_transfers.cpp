@@ -99,8 +99,11 @@ bool BlockTransfers::ReadBlock(std::uint16_t address, std::int32_t length) {
       engine_.trace().event("leitura repetida para conferir " + std::to_string(again.size()) +
                             " blocos");
     }
+    // (Their bytes counted as progress in the first pass.)
+    const std::int32_t progress = engine_.link().ProgressBytes;
     ok = readBlocks(again, true);
     ok = ok && inStep();
+    engine_.link().ProgressBytes = progress;
     if (!ok && failures_ < kMaxFailures) {
       failures_ = kMaxFailures;
     }
@@ -155,7 +158,10 @@ bool BlockTransfers::readDoubted() {
                             " blocos de leituras anteriores");
     }
     // Reading them may bring strays of its own: then the blocks taken since are in doubt too.
+    // (Their bytes counted as progress when first taken.)
+    const std::int32_t progress = engine_.link().ProgressBytes;
     const bool ok = readBlocks(doubted, true);
+    engine_.link().ProgressBytes = progress;
     for (const PlannedBlock& b : doubted) {
       readsAgain_.push_back({b, ok});
     }
