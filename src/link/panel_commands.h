@@ -41,6 +41,10 @@ inline constexpr std::uint8_t CallBack = 'C';
 inline constexpr std::uint8_t NewerProgram = 'V';
 inline constexpr std::uint8_t WrongPassword = 'S';
 }  // namespace login_answer
+inline constexpr bool isLoginLetter(std::uint8_t b) {
+  return b == login_answer::Accepted || b == login_answer::CallBack ||
+         b == login_answer::NewerProgram || b == login_answer::WrongPassword;
+}
 
 // Arguments of the output command.
 namespace output_command {

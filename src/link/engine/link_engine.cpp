@@ -1,7 +1,6 @@
 #include "link/engine/link_engine.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <limits>
 #include <vector>
 
@@ -27,29 +26,7 @@ constexpr std::int32_t kSilenceTicks = 300;
 constexpr std::int32_t kKeepAliveModem = 100;
 constexpr std::int32_t kKeepAliveTcp = 200;
 constexpr std::uint8_t kPhaseTarget = 12;
-// A serial packet counts as begun after the request only when its first byte came this much
-// before the request's computed end on the line or later (clock and UART rounding).
-constexpr std::int64_t kLineMarginMs = 50;
 constexpr std::int64_t kTxWatchStepMs = 20;
-constexpr std::int32_t kLateAnswerTicks = 20;
-// The answers of block reads that timed out are watched for this long (a minute), at most
-// this many at a time.
-constexpr std::int64_t kOwedTicks = LinkEngine::kLatestAnswerTicks;
-constexpr std::size_t kMaxOwedAnswers = 8;
-// On a line that repeats answers, the silence after an answer that shows no copy of it is on
-// its way: the copies' largest lag seen so far, twice, and this.
-constexpr std::int64_t kSettleMarginMs = 100;
-// Answers whose copy never came, kept to tell a late copy from an answer: far more than a
-// line carries in the time a copy may lag.
-constexpr std::size_t kUncopiedKept = 1024;
-// Block answers kept for a minute to tell a copy of one (more reads than a minute holds).
-constexpr std::size_t kTakenAnswersKept = 4096;
-
-// The time a packet of `size` bytes (checksum included) takes on a 300-baud line, STX and ETX
-// included: ten bits a byte.
-std::int64_t lineTimeMs(std::size_t size) {
-  return static_cast<std::int64_t>(size + 2) * 10 * 1000 / 300;
-}
 
 // The login's digit pairs: "502413" -> 0x5A 0x24 0x13 (a 0 digit is sent as 0xA).
 std::optional<std::array<std::uint8_t, 3>> passwordPairs(const std::string& password) {
@@ -66,24 +43,6 @@ std::optional<std::array<std::uint8_t, 3>> passwordPairs(const std::string& pass
   return pairs;
 }
 
-bool isLoginLetter(std::uint8_t b) {
-  return b == login_answer::Accepted || b == login_answer::CallBack ||
-         b == login_answer::NewerProgram || b == login_answer::WrongPassword;
-}
-
-std::string hex(ByteView bytes) {
-  std::string s;
-  char buf[4];
-  for (std::uint8_t b : bytes) {
-    std::snprintf(buf, sizeof buf, "%02X ", b);
-    s += buf;
-  }
-  if (!s.empty()) {
-    s.pop_back();
-  }
-  return s;
-}
-
 }  // namespace
 
 LinkEngine::LinkEngine(Dependencies deps)
@@ -97,7 +56,6 @@ LinkEngine::LinkEngine(Dependencies deps)
   serial_.setListener(&serialEvents_);
   tcp_.setListener(&tcpEvents_);
   tx_ = pingRequest();
-  sentTick_.fill(std::numeric_limits<std::int64_t>::min() / 2);  // nothing sent yet
   // The state the start sequence leaves: transfer commands disabled, the
   // Online tab and the output group hidden.
   for (Control c : {Control::ConfigDownload, Control::ConfigUpload, Control::EventsDownload}) {
@@ -260,7 +218,7 @@ void LinkEngine::TcpEvents::transportError(const std::string& reason) {
 void LinkEngine::SerialRxChar(std::span<const std::uint8_t> bytes) {
   traceFrame(false, bytes);
   counters_.IdleTicks = 0;
-  lastRxMs_ = pump_.nowMs();
+  matcher_.bytesReceived();
   for (std::uint8_t b : bytes) {
     rxText_.append(b);
     if (rxText_.contains("CONNECT") && rxText_.contains("RING") &&
@@ -287,47 +245,45 @@ void LinkEngine::SerialRxChar(std::span<const std::uint8_t> bytes) {
     const std::int32_t progressBefore = link_.ProgressBytes;
     const bool judged = receiveSerialByte(link_, b, requestCode());
     if (!wasInFrame && link_.RxInFrame) {
-      frameStartMs_ = pump_.nowMs();
-      frameStale_ = false;
+      matcher_.serialPacketBegun();
       frameProgress_ = 0;
     }
     frameProgress_ += link_.ProgressBytes - progressBefore;
     if (judged) {
-      // A packet that began while the request was still going out cannot answer it: the panel
-      // answers only what it has received whole.
       const ByteView packet(link_.RxBuffer.data(), link_.RxLength);
-      packetJudged(before, frameStale_ || frameStartMs_ + kLineMarginMs < txEndMs_,
-                   {packet, packetValid(packet), frameStartMs_, frameProgress_});
+      packetJudged(
+          before,
+          matcher_.serialPacket(packet, packetValid(packet), link_.LinkStatus == ReplyState::Good,
+                                link_.RxBuffer, counters_.ReplyTimeoutTicks),
+          frameProgress_);
     } else if (!link_.RxInFrame) {
-      answerSilenceTicks_ = 0;  // modem text or noise between packets
-      answerRxMs_ = pump_.nowMs();
+      matcher_.bytesOutsidePackets();  // modem text or noise between packets
     }
   }
 }
 
 void LinkEngine::socketRead(std::span<const std::uint8_t> bytes) {
   traceFrame(false, bytes);
-  lastRxMs_ = pump_.nowMs();
+  matcher_.bytesReceived();
   // The progress each data frame adds, from what it stood at before it.
   std::int32_t progressMark = link_.ProgressBytes;
   const RelayReadResult r =
       onSocketRead(link_, bytes, requestCode(), [this, &progressMark](ReplyState before) {
-        const bool stale = tcpFrameStale_;
-        tcpFrameStale_ = false;
         // A whole packet is L + 3 bytes from RxBuffer[0].
         const std::size_t size =
             std::min<std::size_t>(link_.RxBuffer[0] + 3u, link_.RxBuffer.size());
-        packetJudged(before, stale,
-                     {ByteView(link_.RxBuffer.data(), size), link_.RxWhole, pump_.nowMs(),
-                      link_.ProgressBytes - progressMark});
+        packetJudged(before,
+                     matcher_.tcpPacket(ByteView(link_.RxBuffer.data(), size), link_.RxWhole,
+                                        link_.LinkStatus == ReplyState::Good, link_.RxBuffer,
+                                        counters_.ReplyTimeoutTicks),
+                     link_.ProgressBytes - progressMark);
         progressMark = link_.ProgressBytes;
       });
   if (r.dataFrames > 0) {
     counters_.IdleTicks = 0;
     counters_.TcpIdleTicks = 0;
   } else {
-    answerSilenceTicks_ = 0;  // a control frame, or part of a frame
-    answerRxMs_ = pump_.nowMs();
+    matcher_.bytesOutsidePackets();  // a control frame, or part of a frame
   }
   if (r.unsolicited) {
     // TcpConnected stays set: the silence rule ends the session. The notice waits for the
@@ -352,10 +308,7 @@ void LinkEngine::socketError(const std::string& reason) {
 
 void LinkEngine::setRequest(ByteView packet, bool namedByLength) {
   tx_.assign(packet.begin(), packet.end());
-  answerLength_.reset();
-  if (namedByLength && packet.size() > 4 && packet[1] == command::MemoryRead) {
-    answerLength_ = static_cast<std::uint8_t>(packet[4] + 1);
-  }
+  matcher_.requestChosen(packet, namedByLength);
 }
 
 namespace {
@@ -445,7 +398,7 @@ void LinkEngine::SendPacket(bool countProgress) {
   SendBusy = true;
   // Input left from an earlier request answers nothing this one asks: what has arrived is
   // taken now, with no request outstanding, and a packet still coming in is marked stale.
-  outstanding_ = false;
+  matcher_.answerNotAwaited();
   awaitAnswerCopy(false);
   pump_.serviceEvents();
   markIncomingStale();
@@ -454,14 +407,11 @@ void LinkEngine::SendPacket(bool countProgress) {
   std::fill(link_.RxBuffer.begin() + (link_.RxInFrame ? link_.RxLength : 0), link_.RxBuffer.end(),
             std::uint8_t{0});
   answer_.fill(0);
-  answerRepeatsOwed_ = false;
-  answerRepeatsKnownOwed_ = false;
+  matcher_.exchangeStarted();
   appendChecksum(tx_);
   writePacket(tx_);
-  noteSent();
+  matcher_.requestSent();
   Transport& channel = session_.TcpConnected ? tcp_ : serial_;
-  outstanding_ = true;
-  txEndMs_ = pump_.nowMs();
   if (countProgress) {
     link_.ProgressBytes += static_cast<std::int32_t>(tx_.size());
   }
@@ -470,10 +420,10 @@ void LinkEngine::SendPacket(bool countProgress) {
   // steps: a packet that begins before it cannot be the answer.
   for (std::int64_t ms = channel.msUntilWritten(); ms > 0; ms = channel.msUntilWritten()) {
     pump_.pause(static_cast<int>(std::min<std::int64_t>(ms, kTxWatchStepMs)));
-    txEndMs_ = pump_.nowMs();
+    matcher_.requestOnLineUntil(pump_.nowMs());
   }
   counters_.IdleTicks = 0;
-  answerSilenceTicks_ = 0;
+  matcher_.silenceBroken();
   counters_.KeepAliveTicks = 0;
   SendBusy = false;
 }
@@ -482,390 +432,41 @@ void LinkEngine::sendKeepAlive() {
   // Between packets only; nobody waits for the answer, which just moves LinkStatus.
   link_.LinkStatus = ReplyState::AwaitingReply;
   tx_ = pingRequest();
-  answerLength_.reset();
+  matcher_.requestChosen(tx_, false);
   appendChecksum(tx_);
   markIncomingStale();
   writePacket(tx_);
-  noteSent();
-  outstanding_ = true;
-  txEndMs_ = pump_.nowMs();
-  answerSilenceTicks_ = 0;
+  matcher_.requestSent();
+  matcher_.silenceBroken();
   counters_.KeepAliveTicks = 0;
 }
 
 void LinkEngine::markIncomingStale() {
-  frameStale_ = link_.RxInFrame;
-  tcpFrameStale_ = link_.RelayPending.pendingBytes() > 0;
+  matcher_.incomingBeganBefore(link_.RxInFrame, link_.RelayPending.pendingBytes() > 0);
 }
 
-void LinkEngine::noteLineEvent() {
-  ++lineEvents_;
-  quietNeeded_ = true;
-  confirmNeeded_ = true;
-}
-
-void LinkEngine::noteOwedAnswer() {
-  if (tx_.size() < 2 || tx_[1] != command::MemoryRead) {
-    return;
-  }
-  // The same read owed again: an answer to the earlier one may still come, with the bytes the
-  // block held before a write since.
-  bool writtenSince = false;
-  std::erase_if(owed_, [&](const OwedAnswer& o) {
-    writtenSince = writtenSince || (o.request == tx_ && o.writtenSince);
-    return o.request == tx_;
-  });
-  if (owed_.size() == kMaxOwedAnswers) {
-    owed_.erase(owed_.begin());
-  }
-  owed_.push_back({tx_, {}, tickCount_, writtenSince});
-}
-
-bool LinkEngine::repeatsOwedAnswer() {
-  std::erase_if(owed_,
-                [this](const OwedAnswer& o) { return tickCount_ - o.sinceTick > kOwedTicks; });
-  const auto begin = link_.RxBuffer.begin();
-  const Bytes packet(begin, begin + link_.RxBuffer[0] + 1);
-  bool repeats = false;
-  for (OwedAnswer& o : owed_) {
-    if (o.request == tx_) {
-      if (!o.writtenSince) {
-        o.answer = packet;  // the block read again (last: confirmed): its late answer is known
-      }
-    } else if (o.answer.empty() ? o.request[4] + 1u == packet[0] : o.answer == packet) {
-      // A block not read again since (its transfer failed) may answer late with any bytes of
-      // its length. Kept either way: the same bytes may still come as the late answer, when
-      // they could not be told from this block's own.
-      repeats = true;
-      answerRepeatsKnownOwed_ = answerRepeatsKnownOwed_ || !o.answer.empty();
-    }
-  }
-  return repeats;
-}
-
-void LinkEngine::packetJudged(ReplyState statusBefore, bool stale, const ReceivedPacket& packet) {
-  // The copy of the last answer right behind it is a copy whatever its code (a ping's answer
-  // once the ping had its own): counted as one, so that the line's copies are known.
-  const bool taken =
-      outstanding_ && !stale &&
-      (!answerLength_ ||
-       (packet.wellFormed && packet.bytes.size() > *answerLength_ &&
-        packet.bytes[0] == *answerLength_ && packet.bytes[1] == replyCodeFor(command::MemoryRead) &&
-        !answeredElsewhere(packet.bytes)));
-  if (answersNothingAsked(packet) && (taken || !isPromptCopy(packet))) {
-    // Nothing asked can take it: whether the answer to the request outstanding is still to
-    // come, or came already, says nothing about the exchange.
-    ++discardedReplies_;
-    ++unrelatedByCode_[packet.bytes[1]];
-    extraPacketSeen_ = true;
-    traceEvent("pacote não pedido descartado: código " + hex(packet.bytes.subspan(1, 1)) + " (" +
-               std::to_string(discardedReplies_) + ")");
-    link_.RxBuffer = answer_;
-    link_.LinkStatus = statusBefore;
-    link_.ProgressBytes -= packet.progressBytes;  // the progress counts stored answers only
-    return;
-  }
-  answerSilenceTicks_ = 0;
-  answerRxMs_ = pump_.nowMs();
+void LinkEngine::packetJudged(ReplyState statusBefore, bool taken, std::int32_t progressBytes) {
   if (taken) {
-    outstanding_ = false;
     answer_ = link_.RxBuffer;
-    if (duplicatingLine_ && copiesOfAnswer_ == 0 && !lastAnswer_.empty()) {
-      // Its copy may still come, and would look like the answer to a later request.
-      // Kept until the latest time a copy can come (lagsAnUncopiedAnswer) or a quiet line;
-      // more than the bound within that time calls for a quiet line, never for forgetting one.
-      if (uncopied_.size() >= kUncopiedKept) {
-        noteLineEvent();
-      }
-      uncopied_.push_back({lastAnswer_, answerEndMs_});
-    }
-    copiesOfAnswer_ = 0;
-    answerEndMs_ = pump_.nowMs();
-    // A whole packet can be sent again, also one whose code is not the request's (the login
-    // answers with a letter).
-    if (packet.wellFormed) {
-      lastAnswer_.assign(packet.bytes.begin(), packet.bytes.end());
-    } else {
-      lastAnswer_.clear();
-    }
-    if (link_.LinkStatus != ReplyState::Good) {
-      // The login is answered with a letter in the code's place: that is its answer.
-      const bool loginAnswer = sentCode_ == command::Login && packet.wellFormed &&
-                               packet.bytes.size() > 1 && isLoginLetter(packet.bytes[1]);
-      if (!loginAnswer) {
-        ++strayPackets_;
-      }
-      return;
-    }
-    if (sentCode_ == command::MemoryRead && tx_.size() > 4 && packet.bytes[0] != tx_[4] + 1) {
-      // A read is answered with as many bytes as it asked for: this answers another read (one
-      // behind on a line whose answers are shifted), and this read's own answer is still to
-      // come. Taken (the read fails on its length), but a stray like any packet that was not
-      // the answer it looked like.
-      ++strayPackets_;
-      extraPacketSeen_ = true;
-      noteOwedAnswer();
-      noteLineEvent();
-      traceEvent("resposta de outro tamanho: é a de outra leitura");
-      return;
-    }
-    if (sentCode_ == command::Ping) {
-      pingAnswered_ = true;
-    }
-    if (answerLength_) {
-      // A naming read's own answer: copies of it are known by these bytes from now on.
-      const auto address = requestAddress(tx_);
-      for (CountUse& u : countUses(tx_[4])) {
-        if (u.address == address) {
-          // The same bytes as an earlier answer of this read may be that one's copy, and its own
-          // still to come (with other bytes, if the block changed meanwhile): still owed.
-          Bytes bytes(packet.bytes.begin(), packet.bytes.begin() + packet.bytes[0] + 1);
-          if (std::find(u.answers.begin(), u.answers.end(), bytes) == u.answers.end()) {
-            u.owed = std::max(0, u.owed - 1);
-            u.answers.push_back(std::move(bytes));
-          }
-        }
-      }
-    }
-    if (!owed_.empty() && repeatsOwedAnswer()) {
-      // Taken, but only as a candidate: the read it answers must be confirmed, and its own
-      // answer may be the one still to come.
-      answerRepeatsOwed_ = true;
-      noteOwedAnswer();
-      noteLineEvent();
-      traceEvent("resposta igual à de um pedido anterior sem resposta: bloco a confirmar");
-    }
-    // Every block answer is kept for this, a naming read's too (it may come again as a copy in
-    // the place of a read that does not name its block); only the latter is doubted.
-    if (sentCode_ == command::MemoryRead && repeatsAnotherBlocksAnswer(packet.bytes) &&
-        !answerLength_) {
-      ++strayPackets_;
-      noteOwedAnswer();
-      noteLineEvent();
-      traceEvent(
-          "resposta igual à de outro bloco numa linha com pacotes a mais: bloco a confirmar");
-    }
-    if (lagsAnUncopiedAnswer(packet.bytes)) {
-      // The same bytes as an earlier answer whose copy never came: it may be that copy, late,
-      // and then this request's own answer may still come, as after a time-out.
-      ++strayPackets_;
-      noteOwedAnswer();
-      noteLineEvent();
-      traceEvent("resposta igual a uma anterior sem cópia: pode ser a cópia atrasada");
-    }
     return;
-  }
-  ++discardedReplies_;
-  extraPacketSeen_ = true;
-  if (isPromptCopy(packet)) {
-    // The same answer once more, right behind it: it says nothing about the exchange.
-    ++promptCopies_;
-    ++copiesOfAnswer_;
-    copyGapMs_ = std::max(copyGapMs_, packet.startMs - answerEndMs_);
-    if (!duplicatingLine_) {
-      duplicatingLine_ = true;
-      traceEvent("a linha repete as respostas: cada pedido espera a cópia da resposta anterior");
-    }
-    traceEvent("cópia da resposta descartada (" + std::to_string(promptCopies_) + ")");
-  } else {
-    ++strayPackets_;
-    noteLineEvent();
-    traceEvent(std::string("pacote descartado: ") +
-               (stale ? "começou antes do pedido" : "nenhum pedido à espera de resposta") + " (" +
-               std::to_string(discardedReplies_) + ")");
   }
   link_.RxBuffer = answer_;
   link_.LinkStatus = statusBefore;
-  link_.ProgressBytes -= packet.progressBytes;
-}
-
-namespace {
-
-// Whether a packet of reply code `code` can answer a request of code `request`.
-bool canAnswer(std::uint8_t code, std::uint8_t request) {
-  return code == replyCodeFor(request) || (request == command::Login && isLoginLetter(code));
-}
-
-}  // namespace
-
-void LinkEngine::noteSent() {
-  sentCode_ = tx_[1];
-  sentTick_[tx_[1]] = tickCount_;
-  if (tx_[1] == command::MemoryRead && tx_.size() > 4) {
-    auto& uses = countUses(tx_[4]);
-    const auto address = requestAddress(tx_);
-    auto use = std::find_if(uses.begin(), uses.end(),
-                            [&](const CountUse& u) { return u.address == address; });
-    if (use == uses.end()) {
-      use = uses.insert(uses.end(), CountUse{address, 0, 0, {}});
-    }
-    use->tick = tickCount_;
-    ++use->owed;
-  }
-  if (tx_.size() > 4 && (tx_[1] == command::MemoryWrite || tx_[1] == command::EventCodeWrite)) {
-    // An owed read of the bytes written may still be answered with the bytes they replace.
-    const unsigned from = requestAddress(tx_);
-    const unsigned to = from + tx_[4];
-    for (OwedAnswer& o : owed_) {
-      const unsigned at = requestAddress(o.request);
-      if (at < to && from < at + o.request[4]) {
-        o.writtenSince = true;
-        o.answer.clear();
-      }
-    }
-    // So may the copies of a naming read's answers: a count asked of them names no block now.
-    for (std::size_t n = 1; n < countUses_.size(); ++n) {
-      for (CountUse& u : countUses(n)) {
-        if (u.address < to && from < u.address + n) {
-          ++u.owed;
-        }
-      }
-    }
-  }
-  if (tx_[1] == command::Ping) {
-    pingAnswered_ = false;
-  }
-}
-
-std::vector<LinkEngine::CountUse>& LinkEngine::countUses(std::size_t count) {
-  auto& uses = countUses_[count];
-  std::erase_if(uses, [this](const CountUse& u) { return tickCount_ - u.tick > kOwedTicks; });
-  return uses;
-}
-
-std::optional<BlockRead> LinkEngine::namingRead(std::uint16_t address, std::uint8_t count,
-                                                ByteView expected, std::uint8_t above) {
-  if (count == 0 || address + std::size_t{count} > kPanelMemoryBytes) {
-    return std::nullopt;
-  }
-  const std::size_t first = above >= count && above < kMaxBlockBytes ? above + 1u : count;
-  for (std::size_t n = first;; n = n == kMaxBlockBytes ? count : n + 1) {
-    // From the block's address on; at the end of the memory, ending with the block.
-    const bool fits = address + n <= kPanelMemoryBytes;
-    const auto from = static_cast<std::uint16_t>(fits ? address : address + count - n);
-    Bytes likely;
-    if (fits && expected.size() >= n) {
-      likely = {static_cast<std::uint8_t>(n + 1), replyCodeFor(command::MemoryRead)};
-      likely.insert(likely.end(), expected.begin(),
-                    expected.begin() + static_cast<std::ptrdiff_t>(n));
-    }
-    const auto& uses = countUses(n);
-    const bool names = std::all_of(uses.begin(), uses.end(), [&](const CountUse& u) {
-      return u.address == from || (u.owed == 0 && std::find(u.answers.begin(), u.answers.end(),
-                                                            likely) == u.answers.end());
-    });
-    if (names) {
-      return BlockRead{from, static_cast<std::uint8_t>(n)};
-    }
-    if (n + 1 == first || (first == count && n == kMaxBlockBytes)) {
-      return std::nullopt;  // every count tried
-    }
-  }
-}
-
-bool LinkEngine::answeredElsewhere(ByteView packet) {
-  const auto address = requestAddress(tx_);
-  const Bytes bytes(packet.begin(), packet.begin() + packet[0] + 1);
-  for (const CountUse& u : countUses(tx_[4])) {
-    if (u.address != address &&
-        std::find(u.answers.begin(), u.answers.end(), bytes) != u.answers.end()) {
-      return true;
-    }
-  }
-  return false;
-}
-
-void LinkEngine::blockKnown(std::uint16_t address, ByteView bytes) {
-  for (OwedAnswer& o : owed_) {
-    const std::size_t from = requestAddress(o.request);
-    const std::size_t n = o.request[4];
-    if (!o.writtenSince && from >= address && from + n <= address + bytes.size()) {
-      o.answer = {static_cast<std::uint8_t>(n + 1), replyCodeFor(command::MemoryRead)};
-      const auto data = bytes.subspan(from - address, n);
-      o.answer.insert(o.answer.end(), data.begin(), data.end());
-    }
-  }
-}
-
-bool LinkEngine::answersNothingAsked(const ReceivedPacket& packet) {
-  // A damaged packet may be anything; so may one on a line where no request went out yet.
-  if (!packet.wellFormed || packet.bytes.size() < 2 || !sentCode_) {
-    return false;
-  }
-  // A request of its code asked in the last minute may still be answered, late or a second
-  // time (the longest this link assumes, as for a block read that timed out). Not a ping
-  // answered already: a ping's answer carries nothing, and can only be taken for another
-  // ping's (which the transfers do not trust on a line that sends them unasked).
-  const std::uint8_t code = packet.bytes[1];
-  for (std::size_t r = 0; r < sentTick_.size(); ++r) {
-    const auto request = static_cast<std::uint8_t>(r);
-    if (canAnswer(code, request) && tickCount_ - sentTick_[r] <= kOwedTicks &&
-        !(request == command::Ping && pingAnswered_)) {
-      return false;
-    }
-  }
-  return true;
-}
-
-bool LinkEngine::isPromptCopy(const ReceivedPacket& packet) const {
-  // One copy per answer, whole and byte for byte the answer, begun within the time the answer
-  // itself takes on a 300-baud line (the slowest line a panel answers over) after its end.
-  return copiesOfAnswer_ == 0 && !lastAnswer_.empty() && packet.wellFormed &&
-         std::equal(packet.bytes.begin(), packet.bytes.end(), lastAnswer_.begin(),
-                    lastAnswer_.end()) &&
-         packet.startMs >= answerEndMs_ - kLineMarginMs &&
-         packet.startMs - answerEndMs_ <= lineTimeMs(lastAnswer_.size()) + kLineMarginMs;
-}
-
-bool LinkEngine::repeatsAnotherBlocksAnswer(ByteView packet) {
-  const auto address = requestAddress(tx_);
-  while (!takenAnswers_.empty() && tickCount_ - takenAnswers_.front().tick > kOwedTicks) {
-    takenAnswers_.pop_front();
-  }
-  const bool equal =
-      std::any_of(takenAnswers_.begin(), takenAnswers_.end(), [&](const TakenAnswer& a) {
-        return a.address != address &&
-               std::equal(packet.begin(), packet.end(), a.bytes.begin(), a.bytes.end());
-      });
-  if (equal) {
-    repeatedAnswerTick_ = tickCount_;
-  }
-  const bool repeats = equal && (extraPacketSeen_ || duplicatingLine_);
-  if (takenAnswers_.size() == kTakenAnswersKept) {
-    takenAnswers_.pop_front();
-  }
-  takenAnswers_.push_back({address, Bytes(packet.begin(), packet.end()), tickCount_});
-  return repeats;
-}
-
-bool LinkEngine::lagsAnUncopiedAnswer(ByteView packet) {
-  // A copy later than the latest answer a panel gives is no longer expected.
-  const std::int64_t expectedMs =
-      static_cast<std::int64_t>(counters_.ReplyTimeoutTicks + kLateAnswerTicks) * 100;
-  while (!uncopied_.empty() && pump_.nowMs() - uncopied_.front().endMs > expectedMs) {
-    uncopied_.pop_front();
-  }
-  return std::any_of(uncopied_.begin(), uncopied_.end(), [&](const UncopiedAnswer& a) {
-    return std::equal(packet.begin(), packet.end(), a.bytes.begin(), a.bytes.end());
-  });
+  link_.ProgressBytes -= progressBytes;  // the progress counts stored answers only
 }
 
 bool LinkEngine::awaitAnswerCopy(bool whole) {
-  if (!duplicatingLine_ || lastAnswer_.empty()) {
+  if (!matcher_.copyMayFollow()) {
     return true;
   }
-  // The copies seen so far came this long after their answers at most; twice that, and a
-  // margin, covers the next one. Never longer than the answer's own time on the line.
-  const std::int64_t settleMs =
-      std::min(lineTimeMs(lastAnswer_.size()) + kLineMarginMs, 2 * copyGapMs_ + kSettleMarginMs);
+  const std::int64_t settleMs = matcher_.copySettleMs();
   // A packet coming in may be a copy; it is given the time a copy takes, and no more (a line
   // that keeps sending holds up no request).
-  const std::int64_t deadline =
-      pump_.nowMs() + settleMs + lineTimeMs(lastAnswer_.size()) + kLineMarginMs;
+  const std::int64_t deadline = pump_.nowMs() + settleMs + matcher_.copyLineTimeMs();
   for (;;) {
     pump_.serviceEvents();
-    if (copiesOfAnswer_ > 0 || !linkUp()) {
-      return copiesOfAnswer_ > 0;
+    if (matcher_.copyOfAnswerCame() || !linkUp()) {
+      return matcher_.copyOfAnswerCame();
     }
     // A serial packet already coming in began before the next request: it is not its answer.
     const bool incoming = link_.RxInFrame || link_.RelayPending.pendingBytes() > 0;
@@ -873,34 +474,31 @@ bool LinkEngine::awaitAnswerCopy(bool whole) {
       return false;
     }
     // Packets nothing asked are not the copy and say nothing of it.
-    const std::int64_t silentMs = pump_.nowMs() - std::max(answerEndMs_, answerRxMs_);
+    const std::int64_t silentMs = pump_.nowMs() - matcher_.answerActivityMs();
     if (silentMs >= settleMs && !incoming) {
       return false;
     }
-    pump_.pause(static_cast<int>(
-        std::clamp<std::int64_t>(std::max(settleMs - silentMs, std::int64_t{1}), 1, kTxWatchStepMs)));
+    pump_.pause(static_cast<int>(std::clamp<std::int64_t>(
+        std::max(settleMs - silentMs, std::int64_t{1}), 1, kTxWatchStepMs)));
   }
 }
 
 void LinkEngine::awaitWhatFollowsTheAnswer(bool lastRead) {
-  // (Not the stray count: the login's answer, a letter, counts as one on every call.) On a
-  // clean line only a copy of an earlier answer can have been taken for another: at the last
-  // read of a transfer, an answer of the last minute with another block's bytes may have been.
-  const bool copyTakenMaybe = lastRead && tickCount_ - repeatedAnswerTick_ <= kOwedTicks;
-  if (!copyTakenMaybe && !duplicatingLine_ && discardedReplies_ == 0 && lineEvents_ == 0) {
+  if (!matcher_.whatFollowsMayMatter(lastRead)) {
     return;
   }
   // A packet queued behind the answer begins within a byte or two of its end; one that has
   // begun is given the time the longest answer takes on the line.
-  const std::int64_t gapMs = lineTimeMs(1) + kLineMarginMs;
-  const std::int64_t deadline = pump_.nowMs() + gapMs + lineTimeMs(link_.RxBuffer.size() / 4);
+  const std::int64_t gapMs = ReplyMatcher::lineTimeMs(1) + ReplyMatcher::kLineMarginMs;
+  const std::int64_t deadline =
+      pump_.nowMs() + gapMs + ReplyMatcher::lineTimeMs(link_.RxBuffer.size() / 4);
   for (;;) {
     pump_.serviceEvents();
     if (!linkUp() || pump_.nowMs() >= deadline) {
       return;
     }
     const bool incoming = link_.RxInFrame || link_.RelayPending.pendingBytes() > 0;
-    const std::int64_t silentMs = pump_.nowMs() - std::max(answerEndMs_, lastRxMs_);
+    const std::int64_t silentMs = pump_.nowMs() - matcher_.lastActivityMs();
     if (!incoming && silentMs >= gapMs) {
       return;
     }
@@ -909,30 +507,28 @@ void LinkEngine::awaitWhatFollowsTheAnswer(bool lastRead) {
 }
 
 bool LinkEngine::lineSilent() const {
-  // A panel may answer later than the time-out, but not by more than kLateAnswerTicks. Packets
-  // that cannot be an answer do not break the silence; a packet still coming in does, unless
-  // its bytes stopped as long ago.
-  const std::int32_t quietTicks = counters_.ReplyTimeoutTicks + kLateAnswerTicks;
+  // Packets that cannot be an answer do not break the silence; a packet still coming in does,
+  // unless its bytes stopped as long ago.
   const bool incoming =
       session_.TcpConnected ? link_.RelayPending.pendingBytes() > 0 : link_.RxInFrame;
-  return answerSilenceTicks_ >= quietTicks && (!incoming || counters_.IdleTicks >= quietTicks);
+  return matcher_.lineSilent(counters_.ReplyTimeoutTicks, incoming, counters_.IdleTicks);
 }
 
 bool LinkEngine::waitForQuietLine() {
   // Whatever still arrives answers nothing asked now.
-  outstanding_ = false;
+  matcher_.answerNotAwaited();
   // A panel may answer later than the time-out, but not by more than kLateAnswerTicks: a line
   // silent that long holds no answer to an older request any more. (Kept short of the TCP
   // silence limit, which a time-out and this wait together must not reach.)
   const std::int64_t start = tickCount_;
-  const auto limit = counters_.ReplyTimeoutTicks + kLateAnswerTicks + kMaxReplyExtraTicks;
+  const auto limit =
+      counters_.ReplyTimeoutTicks + ReplyMatcher::kLateAnswerTicks + kMaxReplyExtraTicks;
   while (!lineSilent() && linkUp() && tickCount_ - start < limit) {
     pump_.waitForEvents();
   }
   const bool quiet = lineSilent() && linkUp();
   if (quiet) {
-    quietNeeded_ = false;
-    uncopied_.clear();
+    matcher_.lineFellQuiet();
   } else {
     traceEvent("a linha não silenciou");
   }
@@ -962,11 +558,7 @@ bool LinkEngine::waitForReply(ReplyState waiting) {
   const bool good =
       link_.LinkStatus == ReplyState::Good && counters_.IdleTicks < counters_.ReplyTimeoutTicks;
   if (!good) {
-    if (linkUp()) {
-      noteOwedAnswer();  // no good answer came: the panel's may still be on its way
-    }
-    noteLineEvent();
-    traceEvent("sem resposta válida ao comando " + hex(ByteView(tx_).subspan(1, 1)));
+    matcher_.answerMissing(linkUp());
   }
   return good;
 }
@@ -976,7 +568,7 @@ std::optional<std::span<const std::uint8_t>> LinkEngine::Exchange(ByteView reque
     return std::nullopt;
   }
   // After a line event an answer to an older request may still be on its way.
-  if (quietNeeded_ && !waitForQuietLine()) {
+  if (matcher_.quietLineNeeded() && !waitForQuietLine()) {
     return std::nullopt;
   }
   link_.LinkStatus = ReplyState::AwaitingReply;
@@ -1260,13 +852,7 @@ void LinkEngine::openSession() {
   const bool modem = route == ConnectRoute::Phone;
   onTcpRoute_ = !modem;
   // Whether the line repeats answers is learnt anew on each call.
-  duplicatingLine_ = false;
-  copyGapMs_ = 0;
-  lastAnswer_.clear();
-  uncopied_.clear();
-  extraPacketSeen_ = false;
-  takenAnswers_.clear();
-  repeatedAnswerTick_ = kNeverTick;
+  matcher_.callStarted();
 
   counters_.ReplyTimeoutTicks = 20;
   session_.CancelRequested = false;
@@ -1393,9 +979,7 @@ void LinkEngine::openSession() {
       ++session_.SessionSerial;
       linkLost_ = false;
       transferCancel_ = false;
-      quietNeeded_ = false;
-      confirmNeeded_ = false;
-      owed_.clear();
+      matcher_.sessionStarted();
       // A session starts with a fresh silence count: one that ended by the silence rule
       // leaves it above the limit, which would end the next session at its first tick.
       counters_.TcpIdleTicks = 0;
@@ -1547,14 +1131,6 @@ void LinkEngine::linkLost(const std::string& reason, bool channelGone) {
   });
 }
 
-std::int64_t LinkEngine::unrelatedPackets() const {
-  std::int64_t n = 0;
-  for (std::int64_t c : unrelatedByCode_) {
-    n += c;
-  }
-  return n;
-}
-
 void LinkEngine::transferStarted() {
   ++transfersRunning_;
 }
@@ -1650,9 +1226,7 @@ void LinkEngine::OnlineTimerTimer() {
   if (counters_.IdleTicks < std::numeric_limits<std::int32_t>::max()) {
     ++counters_.IdleTicks;
   }
-  if (answerSilenceTicks_ < std::numeric_limits<std::int32_t>::max()) {
-    ++answerSilenceTicks_;
-  }
+  matcher_.tickPassed();
   if (poll_) {
     poll_->refreshOnlinePage();
   }

@@ -16,18 +16,12 @@
 #include "link/engine/link_trace.h"
 #include "link/engine/link_window.h"
 #include "link/engine/modem_text.h"
+#include "link/engine/reply_matcher.h"
 #include "link/engine/transfer_hooks.h"
 #include "link/engine/transport.h"
 #include "link/link_state.h"
 
 namespace zelvox::link {
-
-// A memory read's address and count.
-struct BlockRead {
-  std::uint16_t address = 0;
-  std::uint8_t count = 0;
-  friend bool operator==(const BlockRead&, const BlockRead&) = default;
-};
 
 // Tick counters of the session timer; one tick is one 100 ms timer event.
 struct LinkCounters {
@@ -136,24 +130,16 @@ class LinkEngine {
   bool linkUp() const;
 
   // --- reply matching ---------------------------------------------------------
-  // Packets carry no address, so each received packet is tied to a request by the link's own
-  // means: the first packet that begins after a request went out is its answer. A packet that
-  // began before (input left from an earlier request), arrives while no request is
-  // outstanding, or follows the answer, is discarded: it changes neither RxBuffer nor
-  // LinkStatus, and is counted. Discarded packets, bad answers and time-outs are line events:
+  // What each received packet is, decided by the reply matcher (see ReplyMatcher): a packet
+  // that is not the answer to the request outstanding is discarded (it changes neither RxBuffer
+  // nor LinkStatus) and counted. Discarded packets, bad answers and time-outs are line events:
   // after one, the next request waits for a quiet line (waitForQuietLine) and the next block
   // read must be confirmed by a second read that agrees.
-  // A block read that timed out, or whose answer may have been the late copy of another's,
-  // leaves its answer owed: the panel may still send it, later than any quiet line waits for
-  // (for a minute, this link assumes). Once the block has been read again its answer is known,
-  // and a packet that repeats it while another block is asked is a line event, so that block
-  // is confirmed too rather than stored with the older block's bytes; until then any answer
-  // of the same length is.
-  std::int64_t discardedReplies() const { return discardedReplies_; }
+  std::int64_t discardedReplies() const { return matcher_.discardedReplies(); }
   // The last answer repeats an owed one: it is confirmed only by a read of its own.
-  bool answerRepeatsOwed() const { return answerRepeatsOwed_; }
+  bool answerRepeatsOwed() const { return matcher_.answerRepeatsOwed(); }
   // It repeats the bytes the owed read was answered with when read again (not only its length).
-  bool answerRepeatsKnownOwed() const { return answerRepeatsKnownOwed_; }
+  bool answerRepeatsKnownOwed() const { return matcher_.answerRepeatsKnownOwed(); }
   // Answers carry no address, but they carry their length: a packet of a length that in the last
   // minute (the latest this link assumes any answer comes) was asked only of one address answers
   // a read of that address, whatever else the line sent meanwhile, also on a line that never falls
@@ -166,25 +152,27 @@ class LinkEngine {
   // that another block was answered with those bytes for is passed over.
   // With `above`, a count above it when there is one (after a naming read that failed).
   std::optional<BlockRead> namingRead(std::uint16_t address, std::uint8_t count, ByteView expected,
-                                      std::uint8_t above = 0);
+                                      std::uint8_t above = 0) {
+    return matcher_.namingRead(address, count, expected, above);
+  }
   // Bytes from `address` on are known to be the panel's (read by a read that names its block):
   // the late answer of an owed read within them is known by its bytes from now on, not only by
   // its length.
-  void blockKnown(std::uint16_t address, ByteView bytes);
-  std::int64_t lineEvents() const { return lineEvents_; }
+  void blockKnown(std::uint16_t address, ByteView bytes) { matcher_.blockKnown(address, bytes); }
+  std::int64_t lineEvents() const { return matcher_.lineEvents(); }
   // A whole packet of a code that answers neither the last request nor one asked in the last
   // minute cannot be taken for an answer (a ping's answer while blocks are read, once the last
-  // ping had its own): it is discarded and counted here, and it is not a line event. A flood of them
-  // holds up no request, and they do not keep a quiet line from falling silent.
-  std::int64_t unrelatedPackets() const;
+  // ping had its own): it is discarded and counted here, and it is not a line event. A flood of
+  // them holds up no request, and they do not keep a quiet line from falling silent.
+  std::int64_t unrelatedPackets() const { return matcher_.unrelatedPackets(); }
   // Of which with this code.
-  std::int64_t unrelatedPackets(std::uint8_t code) const { return unrelatedByCode_[code]; }
+  std::int64_t unrelatedPackets(std::uint8_t code) const { return matcher_.unrelatedPackets(code); }
   // Packets that were not the answer they looked like: discarded ones and bad answers.
-  std::int64_t strayPackets() const { return strayPackets_; }
-  bool quietLineNeeded() const { return quietNeeded_; }
-  bool confirmationNeeded() const { return confirmNeeded_; }
+  std::int64_t strayPackets() const { return matcher_.strayPackets(); }
+  bool quietLineNeeded() const { return matcher_.quietLineNeeded(); }
+  bool confirmationNeeded() const { return matcher_.confirmationNeeded(); }
   // A block read was confirmed on a line that stayed clean meanwhile.
-  void confirmationDone() { confirmNeeded_ = false; }
+  void confirmationDone() { matcher_.confirmationDone(); }
   // Services events until the line has been silent for the reply time-out and two seconds more
   // (the latest a panel answers), so that no
   // answer to an older request is still to be expected; whatever arrives meanwhile is
@@ -204,8 +192,8 @@ class LinkEngine {
   // it cannot be taken for its answer). Every request runs this first; true when the copy of
   // the last answer came. A clean line never waits here.
   bool awaitAnswerCopy(bool whole);
-  bool duplicatingLine() const { return duplicatingLine_; }
-  std::int64_t promptCopies() const { return promptCopies_; }
+  bool duplicatingLine() const { return matcher_.duplicatingLine(); }
+  std::int64_t promptCopies() const { return matcher_.promptCopies(); }
   // On a line that has sent a packet besides the answers asked for (a copy, a stray, a late
   // answer), the end of a pass waits a moment for what follows the last answer: when an extra
   // packet was taken for it, the answer it displaced comes right behind, and is judged then
@@ -252,7 +240,7 @@ class LinkEngine {
   // when bytes keep coming without a valid reply (line noise, a flooding peer).
   static constexpr std::int32_t kMaxReplyExtraTicks = 300;
   // The latest an answer comes after its request, as this link assumes: a minute.
-  static constexpr std::int64_t kLatestAnswerTicks = 600;
+  static constexpr std::int64_t kLatestAnswerTicks = ReplyMatcher::kLatestAnswerTicks;
 
  private:
   struct SerialEvents final : TransportListener {
@@ -320,8 +308,6 @@ class LinkEngine {
 
   LinkState link_;
   Bytes tx_;  // TxPacket: bytes 0..L, and the checksum once sent
-  // The length byte the answer must have (a read whose count names its block).
-  std::optional<std::uint8_t> answerLength_;
   bool SendBusy = false;
   bool replyWaiting_ = false;  // a requester waits for its reply: no keep-alive goes out then
   LinkCounters counters_;
@@ -336,107 +322,15 @@ class LinkEngine {
   bool pollRunning_ = false;
   std::int64_t tickCount_ = 0;
 
-  // Reply matching.
+  // Reply matching: what each received packet is; the waits and the receive buffer stay here.
+  ReplyMatcher matcher_{tx_, tickCount_, pump_, trace_};
+  // A request goes out: a packet coming in began before it.
   void markIncomingStale();
-  // A received packet as reply matching judges it: its bytes from the length byte on, whether
-  // it is whole with a good checksum, and when its first byte came (pump time).
-  struct ReceivedPacket {
-    ByteView bytes;
-    bool wellFormed = false;
-    std::int64_t startMs = 0;
-    std::int32_t progressBytes = 0;  // what its bytes added to LinkState::ProgressBytes
-  };
-  void packetJudged(ReplyState statusBefore, bool stale, const ReceivedPacket& packet);
-  bool isPromptCopy(const ReceivedPacket& packet) const;
-  bool lagsAnUncopiedAnswer(ByteView packet);
-  // A whole packet whose code answers neither the last request nor one asked lately.
-  bool answersNothingAsked(const ReceivedPacket& packet);
-  void noteLineEvent();
-  bool outstanding_ = false;       // a request went out and its answer has not come
-  std::int64_t txEndMs_ = 0;       // when the last request was through on the line (pump time)
-  std::int64_t frameStartMs_ = 0;  // when the serial packet being received began
-  bool frameStale_ = false;        // that packet began before the last request was sent
-  std::int32_t frameProgress_ = 0;  // the progress bytes that packet's bytes added so far
-  bool tcpFrameStale_ = false;     // the TCP frame being reassembled began before it
+  // A received packet was judged: taken as the answer (RxBuffer is the answer from now on), or
+  // discarded (RxBuffer, LinkStatus and the progress are put back as they were before it).
+  void packetJudged(ReplyState statusBefore, bool taken, std::int32_t progressBytes);
+  std::int32_t frameProgress_ = 0;  // the progress bytes the serial packet's bytes added so far
   std::array<std::uint8_t, 1024> answer_{};  // RxBuffer as the last answer (or the send) left it
-  struct OwedAnswer {
-    Bytes request;  // as sent, checksum included
-    Bytes answer;   // length byte to the end of the data, once the block was read again
-    std::int64_t sinceTick = 0;
-    // The block was written since it was asked: its late answer carries the bytes it held
-    // then, which no later read tells.
-    bool writtenSince = false;
-  };
-  // A read that got no answer of its own (timed out, or a doubted one): its answer is owed
-  // from now on (for a minute).
-  void noteOwedAnswer();
-  // The packet in RxBuffer answers the request outstanding: whether it repeats the known
-  // answer of another read that is owed. An answer to an owed read itself becomes its known one.
-  bool repeatsOwedAnswer();
-  std::vector<OwedAnswer> owed_;  // the latest block reads that timed out, oldest first
-  std::optional<std::uint8_t> sentCode_;  // the code of the last request sent
-  std::array<std::int64_t, 256> sentTick_{};  // when a request of each code last went out
-  // Per memory-read count, the addresses asked with it in the last minute (namingRead): when,
-  // how many of the reads sent have not taken an answer as a naming read (each may still be
-  // answered, with any bytes of that length), and the answers its naming reads took (a copy of
-  // one has those bytes, so other bytes of that length cannot be one).
-  struct CountUse {
-    std::uint16_t address = 0;
-    std::int64_t tick = 0;
-    int owed = 0;
-    std::vector<Bytes> answers;  // length byte to the end of the data
-  };
-  std::array<std::vector<CountUse>, 256> countUses_;
-  // The uses of a count in the last minute.
-  std::vector<CountUse>& countUses(std::size_t count);
-  // A packet of a naming read's length that another address's read of that count was answered
-  // with: it may be a copy of that answer.
-  bool answeredElsewhere(ByteView packet);
-  bool pingAnswered_ = false;                 // the last ping sent has had its answer
-  // A request went out: its code, and when.
-  void noteSent();
-  std::array<std::int64_t, 256> unrelatedByCode_{};
-  // Ticks since the last byte sent, or received other than in a packet that cannot be an
-  // answer: the silence a quiet line waits for.
-  std::int32_t answerSilenceTicks_ = 0;
-  bool answerRepeatsOwed_ = false;
-  bool answerRepeatsKnownOwed_ = false;
-  std::int64_t discardedReplies_ = 0;
-  std::int64_t lineEvents_ = 0;
-  std::int64_t strayPackets_ = 0;
-  // The copy a line that repeats answers sends right behind one.
-  Bytes lastAnswer_;                // the last good answer taken, length byte to checksum
-  std::int64_t answerEndMs_ = 0;    // when it was received whole
-  std::int64_t lastRxMs_ = 0;       // when the last bytes came in
-  std::int64_t answerRxMs_ = 0;     // ... other than in a packet nothing asked
-  int copiesOfAnswer_ = 0;          // copies of it discarded
-  std::int64_t copyGapMs_ = 0;      // the largest lag of a copy behind its answer this session
-  std::int64_t promptCopies_ = 0;
-  bool duplicatingLine_ = false;    // this session's line has sent a copy of an answer
-  // On such a line, recent answers whose copy has not come (since the last quiet line): an
-  // answer with the same bytes may be that copy, late, and is not taken on trust.
-  struct UncopiedAnswer {
-    Bytes bytes;
-    std::int64_t endMs = 0;
-  };
-  std::deque<UncopiedAnswer> uncopied_;
-  // On a line that has sent a packet besides the answers (a copy, a discarded packet), a block
-  // answer with the bytes another address was answered with lately may be a copy of that
-  // answer in the place of its own, which is then still to come: it is doubted. A clean line
-  // never doubts one (blocks of equal bytes are common). Records the answer taken.
-  bool repeatsAnotherBlocksAnswer(ByteView packet);
-  struct TakenAnswer {
-    std::uint16_t address = 0;
-    Bytes bytes;  // length byte to the end of the data
-    std::int64_t tick = 0;
-  };
-  std::deque<TakenAnswer> takenAnswers_;  // the last minute's block answers, oldest first
-  // When a block answer last had the bytes of another block's answer of the last minute.
-  static constexpr std::int64_t kNeverTick = -(std::int64_t{1} << 40);
-  std::int64_t repeatedAnswerTick_ = kNeverTick;
-  bool extraPacketSeen_ = false;          // this call's line has sent a packet besides the answers
-  bool quietNeeded_ = false;
-  bool confirmNeeded_ = false;
   bool linkLost_ = false;
   bool transferCancel_ = false;
   int transfersRunning_ = 0;
