@@ -1268,4 +1268,48 @@ TEST(ReplyMatching, ACopyOfAnAnswerANamingReadTookIsNotStoredForAnotherBlock) {
   }
 }
 
+TEST(ReplyMatching, ABlockAnsweredWithAnotherBlocksBytesForItsCountIsAskedAgainAtOnce) {
+  // Reads that name their block, after a line event: the third block holds the first one's
+  // bytes, so its answer for the count they share repeats the first one's and is refused (it
+  // may be a copy). It is most likely its own answer, come already: the read does not wait out
+  // its time-out (on a line that keeps sending, half a minute) but asks again with a count whose
+  // other answers those bytes do not repeat.
+  TransferRig t(true);
+  t.rig.serial.bytesPerSecond = 30;
+  constexpr std::uint16_t n = 32;
+  std::copy_n(t.memory.memory.begin(), n, t.memory.memory.begin() + 2 * n);
+  bool late = true;
+  t.answerBlockReads([&](const Bytes&, std::uint16_t address, Bytes reply) -> std::optional<Bytes> {
+    if (address == 4096 && std::exchange(late, false)) {
+      t.panel->send(reply, 2'000 + 500);  // after the time-out: a line event
+      return std::nullopt;
+    }
+    return reply;
+  });
+  ASSERT_TRUE(t.rig.transfers->ReadBlock(4096, 16));
+  t.memory.reads.clear();
+  ASSERT_TRUE(t.rig.transfers->ReadBlock(0, 3 * n));
+  for (std::size_t a = 0; a < 3u * n; ++a) {
+    ASSERT_EQ(t.rig.image[a], t.memory.memory[a]) << a;
+  }
+  std::vector<std::uint8_t> counts;
+  for (const auto& [address, count] : t.memory.reads) {
+    if (address == 2 * n) {
+      counts.push_back(count);
+    }
+  }
+  EXPECT_EQ(counts, (std::vector<std::uint8_t>{n, n + 1}));
+  // On the simulated clock: the second request follows the refused answer (37 bytes, 1.2 s at
+  // 300 baud) without the 2 s time-out between them.
+  std::vector<std::int64_t> ticks;
+  for (std::size_t k = 0; k < t.panel->requests.size(); ++k) {
+    const Bytes& r = t.panel->requests[k];
+    if (r[1] == link::command::MemoryRead && link::requestAddress(r) == 2 * n) {
+      ticks.push_back(t.panel->requestTicks[k]);
+    }
+  }
+  ASSERT_EQ(ticks.size(), 2u);
+  EXPECT_LT(ticks[1] - ticks[0], 20) << ticks[1] - ticks[0];
+}
+
 }  // namespace zelvox::test

@@ -551,7 +551,7 @@ bool LinkEngine::waitForReply(ReplyState waiting) {
   const bool nested = replyWaiting_;
   replyWaiting_ = true;
   while (link_.LinkStatus == waiting && counters_.IdleTicks < counters_.ReplyTimeoutTicks &&
-         linkUp() && tickCount_ - start < limit) {
+         linkUp() && tickCount_ - start < limit && !matcher_.answerRefused()) {
     pump_.waitForEvents();
   }
   replyWaiting_ = nested;

@@ -72,6 +72,7 @@ void ReplyMatcher::incomingBeganBefore(bool serialPacket, bool tcpFrame) {
 void ReplyMatcher::exchangeStarted() {
   answerRepeatsOwed_ = false;
   answerRepeatsKnownOwed_ = false;
+  answerRefused_ = false;
 }
 
 void ReplyMatcher::answerMissing(bool stillOwed) {
@@ -227,12 +228,13 @@ bool ReplyMatcher::judge(bool stale, const ReceivedPacket& packet, bool replyGoo
                          ByteView rxBuffer, std::int32_t replyTimeoutTicks) {
   // The copy of the last answer right behind it is a copy whatever its code (a ping's answer
   // once the ping had its own): counted as one, so that the line's copies are known.
-  const bool taken =
-      outstanding_ && !stale &&
-      (!answerLength_ ||
-       (packet.wellFormed && packet.bytes.size() > *answerLength_ &&
-        packet.bytes[0] == *answerLength_ && packet.bytes[1] == replyCodeFor(command::MemoryRead) &&
-        !answeredElsewhere(packet.bytes)));
+  const bool named = outstanding_ && !stale && answerLength_ && packet.wellFormed &&
+                     packet.bytes.size() > *answerLength_ && packet.bytes[0] == *answerLength_ &&
+                     packet.bytes[1] == replyCodeFor(command::MemoryRead);
+  const bool refused = named && answeredElsewhere(packet.bytes);
+  const bool taken = outstanding_ && !stale && (!answerLength_ || (named && !refused));
+  // Most likely this read's own answer, come already (see answerRefused).
+  answerRefused_ = answerRefused_ || refused;
   if (answersNothingAsked(packet) && (taken || !isPromptCopy(packet))) {
     // Nothing asked can take it: whether the answer to the request outstanding is still to
     // come, or came already, says nothing about the exchange.

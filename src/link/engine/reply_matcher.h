@@ -141,6 +141,12 @@ class ReplyMatcher {
   bool duplicatingLine() const { return duplicatingLine_; }
   bool answerRepeatsOwed() const { return answerRepeatsOwed_; }
   bool answerRepeatsKnownOwed() const { return answerRepeatsKnownOwed_; }
+  // The naming read outstanding was answered with the bytes another address's read of that
+  // count took: refused (it may be a copy of that answer), and most likely its own answer, which
+  // then has come already. Its wait ends (a failed read): the block is asked again with a
+  // count above it. Should it have been a copy, the read's own answer is owed as after a
+  // time-out.
+  bool answerRefused() const { return answerRefused_; }
 
  private:
   // A received packet as it is judged: its bytes from the length byte on, whether it is whole
@@ -216,6 +222,7 @@ class ReplyMatcher {
   std::int32_t answerSilenceTicks_ = 0;
   bool answerRepeatsOwed_ = false;
   bool answerRepeatsKnownOwed_ = false;
+  bool answerRefused_ = false;
   std::int64_t discardedReplies_ = 0;
   std::int64_t lineEvents_ = 0;
   std::int64_t strayPackets_ = 0;
