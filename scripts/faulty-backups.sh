@@ -13,6 +13,8 @@
 # the output of its backup, are kept (in ZELVOX_FAULTY_LOGS, default /tmp; with
 # QT_LOGGING_RULES="zelvox.link*=true" that output is the link trace). Not run in CI: the modem
 # route runs at 300 baud.
+# With ZELVOX_FAULTY_SLOW_MS, the output of a backup that took longer is kept too (with
+# QT_MESSAGE_PATTERN="%{time process} %{message}" the trace shows where the time went).
 # ZELVOX_BUILD_DIR (default build/dev) holds the programs; results go to standard output, one
 # line per backup and a summary.
 set -u
@@ -116,6 +118,9 @@ for i in $(seq "$runs"); do
       cp "$work/out.kvr" "${ZELVOX_FAULTY_LOGS:-/tmp}/zelvox-wrong-$route-$$-$i.kvr"
       cp "$work/cli.log" "${ZELVOX_FAULTY_LOGS:-/tmp}/zelvox-wrong-$route-$$-$i.log"
     fi
+  fi
+  if [ -n "${ZELVOX_FAULTY_SLOW_MS:-}" ] && [ "$ms" -gt "$ZELVOX_FAULTY_SLOW_MS" ]; then
+    cp "$work/cli.log" "${ZELVOX_FAULTY_LOGS:-/tmp}/zelvox-slow-$route-$$-$i.log"
   fi
   echo "$route ${fault[*]} #$i: $outcome (exit $rc) ${ms} ms"
 done
