@@ -29,6 +29,14 @@ std::uint8_t BlockTransfers::mirror(std::size_t address) const {
   return t < tail_.size() ? tail_[t] : 0;
 }
 
+Bytes BlockTransfers::mirrorBytes(std::size_t address, std::size_t length) const {
+  Bytes bytes(length);
+  for (std::size_t k = 0; k < length; ++k) {
+    bytes[k] = mirror(address + k);
+  }
+  return bytes;
+}
+
 void BlockTransfers::setMirror(std::size_t address, std::uint8_t value) {
   if (address < image::ConfigImage::kSize) {
     image_[address] = value;
@@ -99,11 +107,8 @@ bool BlockTransfers::ReadBlock(std::uint16_t address, std::int32_t length) {
       engine_.trace().event("leitura repetida para conferir " + std::to_string(again.size()) +
                             " blocos");
     }
-    // (Their bytes counted as progress in the first pass.)
-    const std::int32_t progress = engine_.link().ProgressBytes;
     ok = readBlocks(again, true);
     ok = ok && inStep();
-    engine_.link().ProgressBytes = progress;
     if (!ok && failures_ < kMaxFailures) {
       failures_ = kMaxFailures;
     }
@@ -158,10 +163,7 @@ bool BlockTransfers::readDoubted() {
                             " blocos de leituras anteriores");
     }
     // Reading them may bring strays of its own: then the blocks taken since are in doubt too.
-    // (Their bytes counted as progress when first taken.)
-    const std::int32_t progress = engine_.link().ProgressBytes;
     const bool ok = readBlocks(doubted, true);
-    engine_.link().ProgressBytes = progress;
     for (const PlannedBlock& b : doubted) {
       readsAgain_.push_back({b, ok});
     }
@@ -199,6 +201,8 @@ bool BlockTransfers::readBlocks(std::span<const PlannedBlock> blocks, bool verif
   // have kept step with the panel.
   eventsAtStart_ = engine_.strayPackets();
   noteProbeAnswers();
+  // Blocks read to verify them counted as progress when first taken.
+  const std::int32_t progressAtStart = link.ProgressBytes;
   std::size_t position = 0;
   std::optional<Bytes> candidate;  // read after a line event, waiting for a second read to agree
   // The candidate came from a read of this pass whose answer repeated no known owed one.
@@ -243,10 +247,7 @@ bool BlockTransfers::readBlocks(std::span<const PlannedBlock> blocks, bool verif
       continue;
     }
     if (verify && !candidate) {
-      candidate = Bytes(n);
-      for (std::size_t k = 0; k < n; ++k) {
-        (*candidate)[k] = mirror(blockAddress + k);
-      }
+      candidate = mirrorBytes(blockAddress, n);
     }
     // A read that must be confirmed starts from a quiet line, so that an answer to an earlier
     // request of the same block cannot stand in for its own.
@@ -312,6 +313,9 @@ bool BlockTransfers::readBlocks(std::span<const PlannedBlock> blocks, bool verif
     candidateAlone = true;
     ++position;
   }
+  if (verify) {
+    link.ProgressBytes = progressAtStart;
+  }
   return failures_ < kMaxFailures;
 }
 
@@ -329,10 +333,8 @@ void BlockTransfers::store(std::uint16_t blockAddress, const Bytes& data) {
 
 std::optional<BlockRead> BlockTransfers::namingRead(std::uint16_t blockAddress, std::uint8_t n,
                                                     std::uint8_t above) {
-  Bytes expected(std::min<std::size_t>(kMaxBlockBytes, kPanelMemoryBytes - blockAddress));
-  for (std::size_t k = 0; k < expected.size(); ++k) {
-    expected[k] = mirror(blockAddress + k);
-  }
+  const Bytes expected = mirrorBytes(
+      blockAddress, std::min<std::size_t>(kMaxBlockBytes, kPanelMemoryBytes - blockAddress));
   return engine_.namingRead(blockAddress, n, expected, above);
 }
 
@@ -578,7 +580,7 @@ bool BlockTransfers::run(std::int32_t progressTotal, Steps steps) {
   }
   BeginTransfer();
   engine_.counters().ProgressTotal = progressTotal;
-  const bool ok = steps() && proveReads();
+  const bool ok = steps();
   EndTransfer();
   engine_.closeAfterTransfer();
   return ok;
@@ -675,7 +677,8 @@ bool BlockTransfers::ActSendMessagesExecute() {
 }
 
 bool BlockTransfers::RFDevicesDownload() {
-  return run(710, [&] { return ReadBlock(5376, 512); });
+  const MemoryRange devices[] = {{5376, 512}};
+  return run(710, [&] { return planned_.download(devices, std::nullopt); });
 }
 
 bool BlockTransfers::RFDevicesUpload() {
@@ -688,7 +691,8 @@ bool BlockTransfers::MacAddressRead() {
   }
   engine_.setEnabled(Control::MacButtons, false);
   engine_.setStatus(StatusPanel::Activity, texts::kWait);
-  const bool ok = ReadBlock(kMacAddress, kMacLength);
+  const MemoryRange mac[] = {{kMacAddress, kMacLength}};
+  const bool ok = planned_.download(mac, std::nullopt);
   if (ok) {
     std::string text;
     for (std::size_t k = 0; k < kMacLength; ++k) {

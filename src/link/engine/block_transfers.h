@@ -54,6 +54,7 @@ class BlockTransfers {
   bool MacAddressWrite(const std::string& hexDigits);
 
   std::uint8_t mirror(std::size_t address) const;
+  Bytes mirrorBytes(std::size_t address, std::size_t length) const;
   void setMirror(std::size_t address, std::uint8_t value);
 
   // The transfer commands move their ranges block by block through this.

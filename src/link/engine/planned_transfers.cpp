@@ -65,11 +65,7 @@ const PanelMemoryRecord& PlannedTransfers::known() {
 }
 
 std::vector<std::uint8_t> PlannedTransfers::mirrorBytes(const PlannedBlock& block) const {
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(block.length));
-  for (std::size_t k = 0; k < bytes.size(); ++k) {
-    bytes[k] = blocks_.mirror(block.address + k);
-  }
-  return bytes;
+  return blocks_.mirrorBytes(block.address, static_cast<std::size_t>(block.length));
 }
 
 void PlannedTransfers::restoreMirror(const PlannedBlock& block,
@@ -176,17 +172,16 @@ bool PlannedTransfers::download(std::span<const MemoryRange> ranges,
     return false;
   }
   const auto total = static_cast<int>(blocks.size());
+  const DownloadKind kind = *resumable;
   PanelMemoryRecord got;
   auto keep = [&] {
-    if (resumable) {
-      keepReceived(*resumable, got);
-    }
+    keepReceived(kind, got);
     return false;
   };
 
   // Only blocks of the same panel and model, and only when the first block is
   // among them: it is what tells whether the panel was reprogrammed since.
-  const InterruptedDownload* kept = resumable ? findInterrupted(*resumable) : nullptr;
+  const InterruptedDownload* kept = findInterrupted(kind);
   int had = 0;
   if (kept && kept->panelModel == engine_.session().PanelModel &&
       kept->received.knows(blocks.front())) {
@@ -199,9 +194,7 @@ bool PlannedTransfers::download(std::span<const MemoryRange> ranges,
                                          countText("", had, total, texts::kBlocks) + ")",
                                      had, total);
   if (!resume) {
-    if (resumable) {
-      dropInterrupted(*resumable);
-    }
+    dropInterrupted(kind);
     for (const PlannedBlock& b : blocks) {
       if (!readBlock(b, got)) {
         return keep();
@@ -210,7 +203,7 @@ bool PlannedTransfers::download(std::span<const MemoryRange> ranges,
     if (!proveReads(&got)) {
       return keep();
     }
-    dropInterrupted(*resumable);
+    dropInterrupted(kind);
     return true;
   }
 
@@ -258,7 +251,7 @@ bool PlannedTransfers::download(std::span<const MemoryRange> ranges,
   if (!proveReads(&got)) {
     return keep();
   }
-  dropInterrupted(*resumable);
+  dropInterrupted(kind);
   return true;
 }
 
